@@ -1,0 +1,42 @@
+# Builds the programs again for the suite's other targets, 32-bit x86 Linux
+# and 32-bit x86 Windows, and runs the same end-to-end cases against them.
+# Where a target's toolchain (or Wine, for Windows) is missing, one test says
+# so and is reported as skipped.
+
+include(CheckCXXSourceCompiles)
+include(ExternalProject)
+
+function(add_other_build name toolchain)
+  ExternalProject_Add(programs-${name}
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}
+    BINARY_DIR ${CMAKE_BINARY_DIR}/${name}
+    CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${toolchain}
+               -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
+               -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}
+               -DBYTEVIEW_TESTS=OFF
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON
+    USES_TERMINAL_BUILD ON)
+  add_dependencies(e2e programs-${name})
+endfunction()
+
+function(add_skipped_target name reason)
+  add_test(NAME ${name}.unavailable COMMAND sh -c "echo '${reason}'; exit 77")
+  set_tests_properties(${name}.unavailable PROPERTIES SKIP_RETURN_CODE 77)
+endfunction()
+
+# 32-bit x86 Linux
+set(CMAKE_REQUIRED_FLAGS -m32)
+set(CMAKE_REQUIRED_LINK_OPTIONS -m32)
+check_cxx_source_compiles("#include <iostream>\nint main() { std::cout << sizeof(void *); }"
+                          BYTEVIEW_HAVE_M32)
+unset(CMAKE_REQUIRED_FLAGS)
+unset(CMAKE_REQUIRED_LINK_OPTIONS)
+if(BYTEVIEW_HAVE_M32)
+  add_other_build(x86-32 ${PROJECT_SOURCE_DIR}/cmake/x86-32.cmake)
+  gtest_discover_tests(e2e TEST_PREFIX "x86-32." DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "E2E_BIN_DIR=${CMAKE_BINARY_DIR}/x86-32/bin;E2E_TARGET=linux-x86-32")
+else()
+  add_skipped_target(x86-32
+    "no 32-bit x86 toolchain: g++ -m32 cannot link (Debian: apt-get install g++-multilib)")
+endif()

@@ -1,0 +1,87 @@
+// bitcalc's whole dialogue: prompts, result lines, messages and statuses for
+// good answers and for every way an answer can be unusable.
+
+#include "runner.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using e2e::Case;
+
+const std::string prompts = "Enter the first operand (uint16_t): "
+                            "Enter the operation (&, |, ^): "
+                            "Enter the second operand (uint16_t): ";
+const std::string first_prompt = "Enter the first operand (uint16_t): ";
+const std::string two_prompts = first_prompt + "Enter the operation (&, |, ^): ";
+const std::string bad_operand = "Invalid operand: expected a number from 0 to 65535\n";
+const std::string bad_operation = "Invalid operation\n";
+
+const std::string xor_240_15 = prompts + "Result in hexadecimal: 00 f0 ^ 00 0f = 00 ff\n"
+                                         "Result in binary: \n"
+                                         "00000000 11110000 ^\n"
+                                         "00000000 00001111 =\n"
+                                         "00000000 11111111\n";
+
+class Bitcalc : public testing::TestWithParam<Case> {};
+
+TEST_P(Bitcalc, Dialogue) {
+    e2e::check("bitcalc", GetParam());
+}
+
+const Case cases[] = {
+    {"xor_of_240_and_15_one_answer_a_line", "240\n^\n15\n", {}, xor_240_15, "", 0},
+    {"all_three_answers_on_one_line", "240 ^ 15\n", {}, xor_240_15, "", 0},
+    {"answers_without_blanks", "240^15", {}, xor_240_15, "", 0},
+    {"blanks_and_line_feeds_skipped_before_each_answer",
+     "\n  240\n\n  ^\n\t15",
+     {},
+     xor_240_15,
+     "",
+     0},
+    {"and_of_0_and_65535",
+     "0 & 65535\n",
+     {},
+     prompts + "Result in hexadecimal: 00 00 & ff ff = 00 00\n"
+               "Result in binary: \n"
+               "00000000 00000000 &\n"
+               "11111111 11111111 =\n"
+               "00000000 00000000\n",
+     "",
+     0},
+    {"or_of_513_and_700",
+     "513 | 700\n",
+     {},
+     prompts + "Result in hexadecimal: 02 01 | 02 bc = 02 bd\n"
+               "Result in binary: \n"
+               "00000010 00000001 |\n"
+               "00000010 10111100 =\n"
+               "00000010 10111101\n",
+     "",
+     0},
+    {"xor_of_65535_with_itself",
+     "65535 ^ 65535\n",
+     {},
+     prompts + "Result in hexadecimal: ff ff ^ ff ff = 00 00\n"
+               "Result in binary: \n"
+               "11111111 11111111 ^\n"
+               "11111111 11111111 =\n"
+               "00000000 00000000\n",
+     "",
+     0},
+    {"unknown_operation_shows_all_prompts_then_fails", "1 + 2\n", {}, prompts, bad_operation, 1},
+    {"letter_as_operation_fails", "1 a 2\n", {}, prompts, bad_operation, 1},
+    {"input_ends_before_the_operation", "12\n", {}, two_prompts, bad_operation, 1},
+    {"no_input_at_all", "", {}, first_prompt, bad_operand, 1},
+    {"letters_as_first_operand", "abc\n", {}, first_prompt, bad_operand, 1},
+    {"first_operand_above_range", "65536 & 1\n", {}, first_prompt, bad_operand, 1},
+    {"negative_first_operand", "-1 & 1\n", {}, first_prompt, bad_operand, 1},
+    {"second_operand_above_range", "1 & 70000\n", {}, prompts, bad_operand, 1},
+    {"negative_second_operand", "1 & -1\n", {}, prompts, bad_operand, 1},
+    {"input_ends_before_the_second_operand", "1 &", {}, prompts, bad_operand, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Bitcalc, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<Case> &info) { return info.param.name; });
+
+} // namespace

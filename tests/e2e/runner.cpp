@@ -1,0 +1,252 @@
+// Process plumbing of the end-to-end cases: spawning a program with pipes,
+// feeding its input and collecting its output without deadlock or hang.
+
+#include "runner.hpp"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace e2e {
+namespace {
+
+const int run_timeout_seconds = 300;
+
+std::string env_or(const char *name, const std::string &fallback) {
+    const char *value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : fallback;
+}
+
+std::vector<std::string> split_blanks(const std::string &text) {
+    std::istringstream words(text);
+    std::vector<std::string> parts;
+    for (std::string word; words >> word;) {
+        parts.push_back(word);
+    }
+    return parts;
+}
+
+Target read_target() {
+    Target t;
+    t.bin_dir = env_or("E2E_BIN_DIR", E2E_DEFAULT_BIN_DIR);
+    t.launcher = split_blanks(env_or("E2E_LAUNCHER", E2E_DEFAULT_LAUNCHER));
+    t.name = env_or("E2E_TARGET", sizeof(void *) == 8 ? "linux-x86-64" : "linux-x86-32");
+    return t;
+}
+
+std::string executable(const std::string &program) {
+    const std::string plain = target().bin_dir + "/" + program;
+    if (access(plain.c_str(), X_OK) == 0) {
+        return plain;
+    }
+    return plain + ".exe";
+}
+
+std::string fold_crlf(const std::string &text) {
+    std::string folded;
+    folded.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+            folded += text[i];
+        }
+    }
+    return folded;
+}
+
+void set_nonblocking(int fd) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+// Gives the child the stream it is meant to have as descriptor fd.
+void child_stream(Stream kind, int pipe_end, int fd) {
+    if (kind == Stream::closed) {
+        close(fd);
+    } else if (kind == Stream::dev_full) {
+        const int full = open("/dev/full", O_WRONLY);
+        dup2(full, fd);
+        close(full);
+    } else {
+        dup2(pipe_end, fd);
+    }
+}
+
+} // namespace
+
+const Target &target() {
+    static const Target t = read_target();
+    return t;
+}
+
+bool on_windows() {
+    return target().name.rfind("windows", 0) == 0;
+}
+bool pointers_are_64_bit() {
+    return target().name == "linux-x86-64";
+}
+
+Outcome run(const std::string &program, const std::string &input, const std::string &cwd, Stream in,
+            Stream out) {
+    int to_child[2];
+    int from_out[2];
+    int from_err[2];
+    if (pipe(to_child) != 0 || pipe(from_out) != 0 || pipe(from_err) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    std::vector<std::string> words = target().launcher;
+    words.push_back(executable(program));
+    std::vector<char *> argv;
+    for (std::string &w : words) {
+        argv.push_back(&w[0]);
+    }
+    argv.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid < 0) {
+        throw std::runtime_error("fork failed");
+    }
+    if (pid == 0) {
+        setpgid(0, 0);
+        child_stream(in, to_child[0], 0);
+        child_stream(out, from_out[1], 1);
+        dup2(from_err[1], 2);
+        for (int fd :
+             {to_child[0], to_child[1], from_out[0], from_out[1], from_err[0], from_err[1]}) {
+            close(fd);
+        }
+        if (chdir(cwd.c_str()) != 0) {
+            _exit(126);
+        }
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(to_child[0]);
+    close(from_out[1]);
+    close(from_err[1]);
+    set_nonblocking(to_child[1]);
+
+    Outcome outcome;
+    std::size_t written = 0;
+    int feed = to_child[1];
+    if (input.empty()) {
+        close(feed);
+        feed = -1;
+    }
+    int readers[2] = {from_out[0], from_err[0]};
+    std::string *sinks[2] = {&outcome.out, &outcome.err};
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(run_timeout_seconds);
+    bool timed_out = false;
+    signal(SIGPIPE, SIG_IGN);
+    while (readers[0] >= 0 || readers[1] >= 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            timed_out = true;
+            kill(-pid, SIGKILL);
+            break;
+        }
+        pollfd fds[3] = {{readers[0], POLLIN, 0}, {readers[1], POLLIN, 0}, {feed, POLLOUT, 0}};
+        if (poll(fds, 3, 1000) < 0 && errno != EINTR) {
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (readers[i] >= 0 && (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+                char chunk[65536];
+                const ssize_t n = read(readers[i], chunk, sizeof chunk);
+                if (n > 0) {
+                    sinks[i]->append(chunk, static_cast<std::size_t>(n));
+                } else if (n == 0 || errno != EAGAIN) {
+                    close(readers[i]);
+                    readers[i] = -1;
+                }
+            }
+        }
+        if (feed >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+            const ssize_t n = write(feed, input.data() + written, input.size() - written);
+            if (n > 0) {
+                written += static_cast<std::size_t>(n);
+            }
+            if (n < 0 || written == input.size()) {
+                close(feed);
+                feed = -1;
+            }
+        }
+    }
+    for (int fd : {readers[0], readers[1], feed}) {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+    int wait_status = 0;
+    waitpid(pid, &wait_status, 0);
+    if (timed_out) {
+        outcome.status = -1;
+    } else if (WIFEXITED(wait_status)) {
+        outcome.status = WEXITSTATUS(wait_status);
+    } else {
+        outcome.status = 128 + WTERMSIG(wait_status);
+    }
+    if (on_windows()) {
+        outcome.out = fold_crlf(outcome.out);
+        outcome.err = fold_crlf(outcome.err);
+    }
+    return outcome;
+}
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "e2e-XXXXXX").string();
+    if (mkdtemp(&pattern[0]) == nullptr) {
+        throw std::runtime_error("mkdtemp failed");
+    }
+    path = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+void write_file(const std::string &path, const std::string &contents) {
+    std::ofstream file(path, std::ios::binary);
+    file.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+    if (!file) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+void check(const std::string &program, const Case &c) {
+    if (on_windows() && !c.skip_on_windows.empty()) {
+        GTEST_SKIP() << c.skip_on_windows;
+    }
+    TempDir dir;
+    for (const auto &file : c.files) {
+        write_file(dir.path + "/" + file.first, file.second);
+    }
+    if (c.setup) {
+        c.setup(dir.path);
+    }
+    const Outcome got = run(program, c.input, dir.path, c.in, c.out_to);
+    EXPECT_EQ(got.out, c.out) << "standard output";
+    EXPECT_EQ(got.err, c.err) << "standard error";
+    EXPECT_EQ(got.status, c.status) << "exit status";
+}
+
+std::string case_name(const Case &c) {
+    return c.name;
+}
+
+void PrintTo(const Case &c, std::ostream *os) {
+    *os << c.name;
+}
+
+} // namespace e2e

@@ -1,0 +1,81 @@
+// Runs a built program as a user would: given standard input, in a folder of
+// its own, and collects what it wrote and how it ended.
+//
+// Which build is checked comes from the environment, with the build's own
+// values as defaults:
+//   E2E_BIN_DIR   folder holding the executables (name or name.exe)
+//   E2E_LAUNCHER  command put before the executable, split on blanks (wine, valgrind ...)
+//   E2E_TARGET    linux-x86-64, linux-x86-32 or windows-x86: what the build was made for
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace e2e {
+
+struct Target {
+    std::string bin_dir;
+    std::vector<std::string> launcher;
+    std::string name;
+};
+
+// The build under test, read once from the environment.
+const Target &target();
+
+bool on_windows();
+bool pointers_are_64_bit();
+
+enum class Stream { pipe, closed, dev_full };
+
+struct Outcome {
+    std::string out;
+    std::string err;
+    int status = -1;
+};
+
+// Runs program (a file name in the target's bin folder) with input on standard
+// input and cwd as working folder. Output written as CR LF by a Windows build
+// is folded to LF. A run that has not ended after a generous time is killed
+// and reported with status -1.
+Outcome run(const std::string &program, const std::string &input, const std::string &cwd,
+            Stream in = Stream::pipe, Stream out = Stream::pipe);
+
+// A fresh, empty folder that is removed with everything in it when the value
+// goes out of scope.
+struct TempDir {
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    std::string path;
+};
+
+void write_file(const std::string &path, const std::string &contents);
+
+// One end-to-end case: the name says what it asserts.
+struct Case {
+    std::string name;
+    std::string input;
+    std::vector<std::pair<std::string, std::string>> files; // name in the folder, contents
+    std::string out;
+    std::string err;
+    int status = 0;
+    // Non-empty: the case cannot hold on a Windows build, for this reason.
+    std::string skip_on_windows = {};
+    // Extra preparation of the folder the program runs in.
+    std::function<void(const std::string &dir)> setup = nullptr;
+    Stream in = Stream::pipe;
+    Stream out_to = Stream::pipe;
+};
+
+// Runs one case in a fresh folder and checks output, error and status exactly.
+void check(const std::string &program, const Case &c);
+
+// For gtest's parameter names.
+std::string case_name(const Case &c);
+void PrintTo(const Case &c, std::ostream *os);
+
+} // namespace e2e
