@@ -35,7 +35,7 @@ unset(CMAKE_REQUIRED_LINK_OPTIONS)
 if(BYTEVIEW_HAVE_M32)
   add_other_build(x86-32 ${PROJECT_SOURCE_DIR}/cmake/x86-32.cmake)
   gtest_discover_tests(e2e TEST_PREFIX "x86-32." DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "E2E_BIN_DIR=${CMAKE_BINARY_DIR}/x86-32/bin;E2E_TARGET=linux-x86-32")
+    EXTRA_ARGS --e2e-bin-dir=${CMAKE_BINARY_DIR}/x86-32/bin --e2e-target=linux-x86-32)
 else()
   add_skipped_target(x86-32
     "no 32-bit x86 toolchain: g++ -m32 cannot link (Debian: apt-get install g++-multilib)")

@@ -1,0 +1,105 @@
+// memlayout: builds three sample Student records, copies them into an array
+// and reports where the array, its elements and the name field lie in memory,
+// how large they are, and their bytes in hex, in memory order.
+//
+// Every size and offset comes from the compiled types, so the report shows
+// the layout of the build that runs it (40-byte records on x86-64 Linux,
+// 36-byte records on 32-bit x86, where a pointer takes 4 bytes). It reads no
+// input.
+//
+// Exit status: 0 after the report; 1 when standard output cannot be written.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <iomanip>
+#include <ios>
+#include <iostream>
+#include <ostream>
+
+struct Student {
+    char name[17];
+    uint16_t year_of_admission;
+    float average_score;
+    unsigned int gender : 1;
+    unsigned int completed_courses;
+    Student *group_leader;
+};
+
+// Sets every byte of student, padding and the spare bits of the gender unit
+// included, to zero and then the fields to the values given; name is cut to
+// what the field holds with its NUL.
+void fill_student(Student &student, const char *name, uint16_t year_of_admission,
+                  float average_score, unsigned gender, unsigned completed_courses,
+                  Student *group_leader) {
+    std::memset(&student, 0, sizeof student);
+    for (size_t i = 0; i + 1 < sizeof student.name && name[i] != '\0'; ++i) {
+        student.name[i] = name[i];
+    }
+    student.year_of_admission = year_of_admission;
+    student.average_score = average_score;
+    student.gender = gender & 1u;
+    student.completed_courses = completed_courses;
+    student.group_leader = group_leader;
+}
+
+void print_student(const Student &student) {
+    std::cout << "Name: " << student.name << "\n"
+              << "Year of Admission: " << student.year_of_admission << "\n"
+              << "Average Score: " << student.average_score << "\n"
+              << "Gender: " << student.gender << "\n"
+              << "Completed Courses: " << student.completed_courses << "\n"
+              << "Group Leader: " << static_cast<const void *>(student.group_leader) << "\n\n";
+}
+
+// Writes size bytes from data as two lowercase hex digits and a space each,
+// in memory order, then a line feed; the stream is left in decimal.
+void print_in_hex(const void *data, size_t size) {
+    const auto *bytes = static_cast<const uint8_t *>(data);
+    const char fill = std::cout.fill();
+    for (size_t i = 0; i < size; ++i) {
+        std::cout << std::hex << std::setw(2) << std::setfill('0')
+                  << static_cast<unsigned>(bytes[i]) << ' ';
+    }
+    std::cout << std::dec << std::setfill(fill) << "\n";
+}
+
+#ifndef MEMLAYOUT_NO_MAIN
+int main() {
+    Student group_leader;
+    Student student1;
+    Student student2;
+    fill_student(group_leader, "Oren Talbrik", 2019, 3.4f, 1, 20, nullptr);
+    fill_student(student1, "Vesna Korlup", 2021, 3.7f, 0, 10, &group_leader);
+    fill_student(student2, "Ivo Brantel", 2021, 3.9f, 0, 8, &group_leader);
+
+    // Byte-for-byte copies: a member-wise copy may leave the padding unset.
+    Student students[3];
+    std::memcpy(&students[0], &group_leader, sizeof(Student));
+    std::memcpy(&students[1], &student1, sizeof(Student));
+    std::memcpy(&students[2], &student2, sizeof(Student));
+
+    std::cout << "Address of array: " << static_cast<const void *>(students) << "\n";
+    std::cout << "Size of array: " << sizeof students << " bytes\n\n";
+    for (int i = 0; i < 3; ++i) {
+        std::cout << "Address of students[" << i << "]: " << static_cast<const void *>(&students[i])
+                  << "\n";
+        std::cout << "Size of students[" << i << "]: " << sizeof students[i] << " bytes\n";
+    }
+    std::cout << "\n";
+
+    std::cout << "Address of student1.name: " << static_cast<const void *>(student1.name) << "\n";
+    std::cout << "Offset of name: " << offsetof(Student, name) << "\n";
+    std::cout << "Size of name: " << sizeof student1.name << "\n";
+    print_in_hex(student1.name, sizeof student1.name);
+
+    std::cout << "\nHex representation of all array elements:\n";
+    print_in_hex(students, sizeof students);
+
+    if (!std::cout.flush()) {
+        std::cerr << "Failed to write output.\n";
+        return 1;
+    }
+    return 0;
+}
+#endif
