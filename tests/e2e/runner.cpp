@@ -232,10 +232,11 @@ void check(const std::string &program, const Case &c) {
     for (const auto &file : c.files) {
         write_file(dir.path + "/" + file.first, file.second);
     }
-    if (c.setup) {
-        c.setup(dir.path);
-    }
+    const int held = c.setup ? c.setup(dir.path) : -1;
     const Outcome got = run(program, c.input, dir.path, c.in, c.out_to);
+    if (held >= 0) {
+        close(held);
+    }
     EXPECT_EQ(got.out, c.out) << "standard output";
     EXPECT_EQ(got.err, c.err) << "standard error";
     EXPECT_EQ(got.status, c.status) << "exit status";

@@ -65,8 +65,9 @@ struct Case {
     int status = 0;
     // Non-empty: the case cannot hold on a Windows build, for this reason.
     std::string skip_on_windows = {};
-    // Extra preparation of the folder the program runs in.
-    std::function<void(const std::string &dir)> setup = nullptr;
+    // Extra preparation of the folder the program runs in; returns a
+    // descriptor to close once the run is over, or -1.
+    std::function<int(const std::string &dir)> setup = nullptr;
     Stream in = Stream::pipe;
     Stream out_to = Stream::pipe;
 };

@@ -1,0 +1,176 @@
+// txtsearch's whole dialogue: loading, folding and counting on real files,
+// and the message and status for every name, file and answer it cannot use.
+
+#include "runner.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using e2e::Case;
+
+const std::string name_prompt = "Enter filename: ";
+const std::string prompts = "Enter filename: Enter string to search: ";
+
+std::string found(const std::string &search, int count) {
+    return prompts + "Occurrences of '" + search + "': " + std::to_string(count) + "\n";
+}
+
+// A relative name of exactly length characters, in a folder, so that no part
+// of it is longer than a file system allows.
+std::string long_name(std::size_t length) {
+    return "sub/" + std::string(length - 8, 'n') + ".txt";
+}
+
+int make_sub(const std::string &dir) {
+    mkdir((dir + "/sub").c_str(), 0700);
+    return -1;
+}
+
+int make_long_named_file(const std::string &dir) {
+    make_sub(dir);
+    e2e::write_file(dir + "/" + long_name(259), "xyxyx");
+    return -1;
+}
+
+// A FIFO with a writer already holding it open, so opening it never waits.
+int make_fifo(const std::string &dir) {
+    const std::string path = dir + "/pipe.txt";
+    mkfifo(path.c_str(), 0600);
+    const int fd = open(path.c_str(), O_RDWR | O_NONBLOCK);
+    const char bytes[] = "some text";
+    if (write(fd, bytes, sizeof bytes - 1) < 0) {
+        ADD_FAILURE() << "cannot write to the FIFO";
+    }
+    return fd;
+}
+
+// A sparse file of exactly 2 GiB: one byte more than a signed 32-bit length holds.
+int make_2_gib_file(const std::string &dir) {
+    const int fd = open((dir + "/big.txt").c_str(), O_WRONLY | O_CREAT, 0600);
+    if (fd < 0 || ftruncate(fd, 2147483648LL) != 0) {
+        ADD_FAILURE() << "cannot make a 2 GiB file";
+    }
+    close(fd);
+    return -1;
+}
+
+const std::string search_99(99, 's');
+
+class Txtsearch : public testing::TestWithParam<Case> {};
+
+TEST_P(Txtsearch, Dialogue) {
+    e2e::check("txtsearch", GetParam());
+}
+
+const Case cases[] = {
+    {"counts_overlapping_occurrences", "a.txt\naa\n", {{"a.txt", "aaaa"}}, found("aa", 3), "", 0},
+    {"quotes_the_search_string_as_typed",
+     "a.txt\nab\n",
+     {{"a.txt", "abab"}},
+     found("ab", 2),
+     "",
+     0},
+    {"counts_in_a_file_with_crlf_line_ends",
+     "a.txt\nb\n",
+     {{"a.txt", "a\r\nb\r\n"}},
+     found("b", 1),
+     "",
+     0},
+    {"crlf_pairs_are_folded_before_counting",
+     "a.txt\n\r\n",
+     {{"a.txt", "a\r\nb\r\n"}},
+     found("\r", 0),
+     "",
+     0},
+    {"lone_cr_stays", "a.txt\n\r\n", {{"a.txt", "a\rb"}}, found("\r", 1), "", 0},
+    {"cr_before_a_crlf_pair_stays", "a.txt\n\r\n", {{"a.txt", "\r\r\n"}}, found("\r", 1), "", 0},
+    {"text_ends_at_a_nul_byte",
+     "a.txt\nab\n",
+     {{"a.txt", std::string("ab\0ab", 5)}},
+     found("ab", 1),
+     "",
+     0},
+    {"empty_file", "a.txt\nx\n", {{"a.txt", ""}}, found("x", 0), "", 0},
+    {"empty_search_line_counts_nothing", "a.txt\n\n", {{"a.txt", "abc"}}, found("", 0), "", 0},
+    {"search_string_without_a_final_line_feed",
+     "a.txt\nb",
+     {{"a.txt", "abcb"}},
+     found("b", 2),
+     "",
+     0},
+    {"extension_in_capitals", "DATA.TXT\nd\n", {{"DATA.TXT", "dd"}}, found("d", 2), "", 0},
+    {"name_without_extension", "notes\no\n", {{"notes", "foo"}}, found("o", 2), "", 0},
+    {"longest_search_string",
+     "a.txt\n" + search_99 + "\n",
+     {{"a.txt", search_99 + "s"}},
+     found(search_99, 2),
+     "",
+     0},
+    {"longest_name",
+     long_name(259) + "\nxyx\n",
+     {},
+     found("xyx", 2),
+     "",
+     0,
+     "",
+     make_long_named_file},
+
+    {"forbidden_character_in_name", "what?.txt\nx\n", {}, name_prompt, "Invalid filename.\n", 1},
+    {"colon_not_after_a_drive_letter",
+     "ab:\\page.txt\n",
+     {},
+     name_prompt,
+     "Invalid filename.\n",
+     1},
+    {"extension_other_than_txt",
+     "a.txt.bak\nx\n",
+     {{"a.txt.bak", "x"}},
+     name_prompt,
+     "Invalid filename.\n",
+     1},
+    {"name_one_character_too_long",
+     long_name(260) + "\nx\n",
+     {},
+     name_prompt,
+     "Invalid filename.\n",
+     1},
+    {"name_of_a_megabyte",
+     std::string(1 << 20, 'n') + "\nx\n",
+     {},
+     name_prompt,
+     "Invalid filename.\n",
+     1},
+    {"missing_file", "missing.txt\nx\n", {}, name_prompt, "Failed to open file.\n", 1},
+    {"input_ends_before_the_name", "", {}, name_prompt, "Failed to open file.\n", 1},
+    {"name_of_a_directory", "sub\nx\n", {}, name_prompt, "Failed to open file.\n", 1, "", make_sub},
+    {"name_of_a_fifo",
+     "pipe.txt\nx\n",
+     {},
+     name_prompt,
+     "Failed to read file.\n",
+     1,
+     "a FIFO has no counterpart on Windows",
+     make_fifo},
+    {"file_of_2_gib", "big.txt\nx\n", {}, name_prompt, "File too large.\n", 1, "", make_2_gib_file},
+    {"search_string_one_character_too_long",
+     "a.txt\n" + search_99 + "s\n",
+     {{"a.txt", "s"}},
+     prompts,
+     "Search string too long.\n",
+     1},
+    {"input_ends_before_the_search_string",
+     "a.txt\n",
+     {{"a.txt", "abc"}},
+     prompts,
+     "No search string given.\n",
+     1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Txtsearch, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<Case> &info) { return info.param.name; });
+
+} // namespace

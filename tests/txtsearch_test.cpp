@@ -1,0 +1,244 @@
+// txtsearch's name rules, counting, line-end folding and line reading, called
+// in process; the fast paths are checked against plain references.
+
+#include "txtsearch/txtsearch.cpp"
+
+#include <gtest/gtest.h>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(IsValidFilename, AppliesTheFourRulesInOrder) {
+    const struct {
+        const char *name;
+        bool valid;
+    } table[] = {
+        {"C:\\docs\\page.txt", true},
+        {"d:\\docs\\A.TXT", true},
+        {"readme", true},
+        {"", true},
+        {"docs\\summary.Txt", true},
+        {"what?.txt", false},
+        {"a|b.txt", false},
+        {"a*b.txt", false},
+        {"a\"b.txt", false},
+        {"a<b.txt", false},
+        {"a>b.txt", false},
+        {"ab:\\page.txt", false},
+        {"C:page.txt", false},
+        {"1:\\page.txt", false},
+        {":\\page.txt", false},
+        {"C:", false},
+        {"C:\\docs:old.txt", true},
+        {"a.txt.bak", false},
+        {"C:\\dir.old\\data", false},
+        {"notes.", false},
+        {"notes.tx", false},
+        {"notes.txtx", false},
+        {".txt", true},
+        {"a.tXt", true},
+        // Only ASCII letters fold: a dotless capital I or a Kelvin sign is
+        // not an ASCII letter in any locale.
+        {"a.\xc4\xb0xt", false},
+        {"\xc3\x89:\\a.txt", false},
+    };
+    for (const auto &row : table) {
+        EXPECT_EQ(is_valid_filename(row.name), row.valid) << '"' << row.name << '"';
+    }
+}
+
+// Positions of text, up to its first NUL, where pattern begins.
+int reference_count(const std::string &text, const std::string &pattern) {
+    const std::string searched = text.substr(0, text.find('\0'));
+    if (pattern.empty()) {
+        return 0;
+    }
+    int found = 0;
+    for (std::size_t i = 0; i + pattern.size() <= searched.size(); ++i) {
+        found += searched.compare(i, pattern.size(), pattern) == 0;
+    }
+    return found;
+}
+
+TEST(CountOccurrences, CountsOverlappingOccurrencesUpToTheNul) {
+    const struct {
+        std::string text;
+        const char *substring;
+        int count;
+    } table[] = {
+        {"aaaa", "aa", 3},
+        {"abcabc", "abc", 2},
+        {"abc", "abcd", 0},
+        {"", "a", 0},
+        {std::string("a\0a", 3), "a", 1},
+        {"abab", "ab", 2},
+        {"abc", "", 0},
+        {"", "", 0},
+        {"aaaa", "aaaa", 1},
+        {"xabababax", "aba", 3},
+    };
+    for (const auto &row : table) {
+        EXPECT_EQ(count_occurrences(row.text.c_str(), row.substring), row.count)
+            << '"' << row.text << "\" / \"" << row.substring << '"';
+    }
+}
+
+std::string random_text(std::mt19937 &random, const std::string &alphabet, std::size_t length) {
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) {
+        text += alphabet[pick(random)];
+    }
+    return text;
+}
+
+std::size_t count_in(const std::string &text, const std::string &pattern,
+                     std::size_t (*counter)(const unsigned char *, std::size_t,
+                                            const unsigned char *, std::size_t)) {
+    return counter(reinterpret_cast<const unsigned char *>(text.data()), text.size(),
+                   reinterpret_cast<const unsigned char *>(pattern.data()), pattern.size());
+}
+
+TEST(CountOccurrences, AgreesWithThePlainCountOnVariedInput) {
+    std::mt19937 random(12345);
+    const std::string alphabets[] = {"a", "ab", "abc", "ab\r\n", "\x01\xff"};
+    for (const std::string &alphabet : alphabets) {
+        for (int round = 0; round < 400; ++round) {
+            const std::string text = random_text(random, alphabet, random() % 300);
+            std::string pattern = random_text(random, alphabet, 1 + random() % 12);
+            if (round % 3 == 0 && text.size() > 8) {
+                // A pattern taken from the text, so that it surely occurs.
+                const std::size_t at = random() % (text.size() - 4);
+                pattern = text.substr(at, 1 + random() % (text.size() - at));
+            }
+            const auto expected = static_cast<std::size_t>(reference_count(text, pattern));
+            ASSERT_EQ(count_in(text, pattern, two_way::count), expected)
+                << text << " / " << pattern;
+            ASSERT_EQ(count_in(text, pattern, count_matches), expected) << text << " / " << pattern;
+            ASSERT_EQ(count_occurrences(text.c_str(), pattern.c_str()), int(expected));
+        }
+    }
+}
+
+TEST(CountOccurrences, HandlesPeriodicPatternsInPeriodicText) {
+    const std::string as(100000, 'a');
+    EXPECT_EQ(count_occurrences(as.c_str(), std::string(99, 'a').c_str()), 100000 - 98);
+    EXPECT_EQ(count_occurrences(as.c_str(), "aa"), 99999);
+    EXPECT_EQ(
+        count_occurrences(as.c_str(), (std::string(49, 'a') + "b" + std::string(49, 'a')).c_str()),
+        0);
+    std::string abs;
+    for (int i = 0; i < 50000; ++i) {
+        abs += "ab";
+    }
+    EXPECT_EQ(count_occurrences(abs.c_str(), "abababab"), 50000 - 3);
+    EXPECT_EQ(count_occurrences(abs.c_str(), "ababababb"), 0);
+}
+
+// The fold as a pass that moves the rest of the text one place left for
+// every pair it folds; returns the text up to the NUL that ends it.
+std::string shifting_fold(const std::string &bytes) {
+    std::vector<char> buffer(bytes.begin(), bytes.end());
+    buffer.push_back('\0');
+    long size = static_cast<long>(bytes.size());
+    for (long i = 0; i < size; ++i) {
+        if (buffer[i] == '\r' && buffer[i + 1] == '\n') {
+            buffer[i] = '\n';
+            std::memmove(&buffer[i + 1], &buffer[i + 2], static_cast<std::size_t>(size - i - 1));
+            --size;
+        }
+    }
+    EXPECT_EQ(buffer[static_cast<std::size_t>(size)], '\0');
+    return std::string(buffer.data(), static_cast<std::size_t>(size));
+}
+
+// Folds with fold and returns the text up to its NUL, checking the length.
+std::string folded_by(std::size_t (*fold)(char *, std::size_t), const std::string &bytes) {
+    std::vector<char> buffer(bytes.begin(), bytes.end());
+    buffer.push_back('\0');
+    const std::size_t size = fold(buffer.data(), bytes.size());
+    EXPECT_EQ(buffer[size], '\0');
+    return std::string(buffer.data(), size);
+}
+
+TEST(FoldLineEnds, FoldsEachCrLfPairAndKeepsLoneCrAndLf) {
+    const struct {
+        std::string bytes;
+        std::string folded;
+    } table[] = {
+        {"a\r\nb\r\n", "a\nb\n"},
+        {"\r\r\n", "\r\n"},
+        {"a\rb", "a\rb"},
+        {"a\nb", "a\nb"},
+        {"", ""},
+        {"\r", "\r"},
+        {"\r\n\r\n\r\n", "\n\n\n"},
+        {"\n\r", "\n\r"},
+        {std::string("a\r\n\0b\r\n", 7), std::string("a\n\0b\n", 5)},
+        {"0123456789abcde\r\nx", "0123456789abcde\nx"},
+    };
+    for (const auto &row : table) {
+        EXPECT_EQ(shifting_fold(row.bytes), row.folded);
+        EXPECT_EQ(folded_by(fold_line_ends_portable, row.bytes), row.folded);
+        EXPECT_EQ(folded_by(fold_line_ends, row.bytes), row.folded);
+    }
+}
+
+TEST(FoldLineEnds, AgreesWithTheShiftingPassOnVariedInput) {
+    std::mt19937 random(777);
+    const std::string alphabets[] = {"\r\n", "\r\na", "abcdefghijklmno\r\n",
+                                     std::string("\r\n\0x", 4)};
+    for (const std::string &alphabet : alphabets) {
+        for (int round = 0; round < 300; ++round) {
+            const std::string bytes = random_text(random, alphabet, random() % 200);
+            const std::string expected = shifting_fold(bytes);
+            ASSERT_EQ(folded_by(fold_line_ends_portable, bytes), expected);
+            ASSERT_EQ(folded_by(fold_line_ends, bytes), expected);
+        }
+    }
+    // CR LF at every place relative to a 16-byte block.
+    for (std::size_t at = 0; at < 40; ++at) {
+        std::string bytes(48, 'x');
+        bytes[at] = '\r';
+        bytes[at + 1] = '\n';
+        bytes[47] = '\r';
+        ASSERT_EQ(folded_by(fold_line_ends, bytes), shifting_fold(bytes)) << at;
+    }
+}
+
+TEST(ReadLine, StoresOneLineAndTellsTooLongFromMissing) {
+    const struct {
+        std::string input;
+        Line result;
+        const char *stored;
+        const char *left;
+    } table[] = {
+        {"name\nrest", Line::read, "name", "rest"}, {"\nrest", Line::read, "", "rest"},
+        {"last", Line::read, "last", ""},           {"", Line::missing, "", ""},
+        {"12345\n", Line::read, "12345", ""},       {"123456\n", Line::too_long, "12345", "\n"},
+        {"a b\tc\n", Line::read, "a b\tc", ""},
+    };
+    for (const auto &row : table) {
+        std::istringstream in(row.input);
+        char buffer[6];
+        EXPECT_EQ(read_line(in, buffer, sizeof buffer), row.result) << row.input;
+        EXPECT_STREQ(buffer, row.stored) << row.input;
+        std::string rest((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(rest, row.left) << row.input;
+    }
+}
+
+TEST(TextBuffer, HoldsAsManyBytesAsAsked) {
+    for (std::size_t bytes : {std::size_t{1}, std::size_t{4096}, (std::size_t{5} << 20) + 1}) {
+        char *buffer = allocate_text_buffer(bytes);
+        ASSERT_NE(buffer, nullptr);
+        std::memset(buffer, 'x', bytes);
+        EXPECT_EQ(buffer[bytes - 1], 'x');
+        release_text_buffer(buffer, bytes);
+    }
+}
+
+} // namespace
