@@ -155,11 +155,25 @@ std::string shifting_fold(const std::string &bytes) {
     return std::string(buffer.data(), static_cast<std::size_t>(size));
 }
 
-// Folds with fold and returns the text up to its NUL, checking the length.
-std::string folded_by(std::size_t (*fold)(char *, std::size_t), const std::string &bytes) {
+// Folds bytes with span in pieces of at most piece bytes and returns the text
+// up to the NUL that ends it.
+std::string folded_by(Fold (*span)(char *, Fold, std::size_t), const std::string &bytes,
+                      std::size_t piece = std::string::npos) {
     std::vector<char> buffer(bytes.begin(), bytes.end());
     buffer.push_back('\0');
-    const std::size_t size = fold(buffer.data(), bytes.size());
+    Fold fold = {0, 0};
+    while (fold.read < bytes.size()) {
+        fold = span(buffer.data(), fold,
+                    std::min(bytes.size(), fold.read + std::min(piece, bytes.size())));
+    }
+    buffer[fold.written] = '\0';
+    return std::string(buffer.data(), fold.written);
+}
+
+std::string folded(const std::string &bytes) {
+    std::vector<char> buffer(bytes.begin(), bytes.end());
+    buffer.push_back('\0');
+    const std::size_t size = fold_line_ends(buffer.data(), bytes.size());
     EXPECT_EQ(buffer[size], '\0');
     return std::string(buffer.data(), size);
 }
@@ -182,8 +196,8 @@ TEST(FoldLineEnds, FoldsEachCrLfPairAndKeepsLoneCrAndLf) {
     };
     for (const auto &row : table) {
         EXPECT_EQ(shifting_fold(row.bytes), row.folded);
-        EXPECT_EQ(folded_by(fold_line_ends_portable, row.bytes), row.folded);
-        EXPECT_EQ(folded_by(fold_line_ends, row.bytes), row.folded);
+        EXPECT_EQ(folded_by(fold_span_portable, row.bytes), row.folded);
+        EXPECT_EQ(folded(row.bytes), row.folded);
     }
 }
 
@@ -195,8 +209,9 @@ TEST(FoldLineEnds, AgreesWithTheShiftingPassOnVariedInput) {
         for (int round = 0; round < 300; ++round) {
             const std::string bytes = random_text(random, alphabet, random() % 200);
             const std::string expected = shifting_fold(bytes);
-            ASSERT_EQ(folded_by(fold_line_ends_portable, bytes), expected);
-            ASSERT_EQ(folded_by(fold_line_ends, bytes), expected);
+            ASSERT_EQ(folded_by(fold_span_portable, bytes), expected);
+            ASSERT_EQ(folded(bytes), expected);
+            ASSERT_EQ(folded_by(fold_span, bytes, 1 + random() % 40), expected);
         }
     }
     // CR LF at every place relative to a 16-byte block.
@@ -205,8 +220,37 @@ TEST(FoldLineEnds, AgreesWithTheShiftingPassOnVariedInput) {
         bytes[at] = '\r';
         bytes[at + 1] = '\n';
         bytes[47] = '\r';
-        ASSERT_EQ(folded_by(fold_line_ends, bytes), shifting_fold(bytes)) << at;
+        ASSERT_EQ(folded(bytes), shifting_fold(bytes)) << at;
     }
+}
+
+TEST(FoldAndCount, GivesTheTextAndCountOfFoldingThenCounting) {
+    std::mt19937 random(99);
+    // Texts over several of the stretches the pass works on, with pairs and
+    // matches across their borders, with and without a NUL.
+    for (int round = 0; round < 12; ++round) {
+        std::string bytes =
+            random_text(random, round % 2 ? "ab\r\n" : "a\r\n", 300000 + random() % 100000);
+        if (round % 3 == 0) {
+            bytes[150000 + random() % 200000] = '\0';
+        }
+        const std::string pattern = random_text(random, "ab\r\n", 1 + random() % 6);
+        const std::string expected_text = shifting_fold(bytes);
+        std::vector<char> buffer(bytes.begin(), bytes.end());
+        buffer.push_back('\0');
+        const FoldedSearch got =
+            fold_and_count(buffer.data(), bytes.size(),
+                           reinterpret_cast<const unsigned char *>(pattern.data()), pattern.size());
+        ASSERT_EQ(got.size, expected_text.size());
+        ASSERT_EQ(std::string(buffer.data(), got.size), expected_text);
+        ASSERT_EQ(buffer[got.size], '\0');
+        ASSERT_EQ(got.occurrences, std::size_t(reference_count(expected_text, pattern))) << pattern;
+    }
+    std::string empty;
+    EXPECT_EQ(fold_and_count_occurrences(&empty[0], 0, "a"), 0);
+    std::string text = "a\r\na";
+    EXPECT_EQ(fold_and_count_occurrences(&text[0], text.size(), ""), 0);
+    EXPECT_EQ(text.c_str(), std::string("a\na"));
 }
 
 TEST(ReadLine, StoresOneLineAndTellsTooLongFromMissing) {

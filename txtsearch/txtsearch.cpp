@@ -177,35 +177,125 @@ std::size_t count(const unsigned char *text, std::size_t n, const unsigned char 
 } // namespace two_way
 
 #if defined(__SSE2__)
-// The same count as two_way::count, faster on ordinary text: sixteen
-// positions at a time are filtered by the pattern's first and last byte and
-// the candidates compared in full. When the comparisons cost more than a few
-// bytes per byte scanned (a periodic pattern in a periodic text), the rest is
-// left to the two-way count, so the time stays linear.
+// The smallest period of a short pattern, or m when it has none shorter.
+std::size_t smallest_period(const unsigned char *pattern, std::size_t m) {
+    for (std::size_t period = 1; period < m; ++period) {
+        if (std::memcmp(pattern, pattern + period, m - period) == 0) {
+            return period;
+        }
+    }
+    return m;
+}
+
+// The first index from `from` on where text stops repeating itself with the
+// given period (text[e] != text[e - period]), or n.
+std::size_t end_of_repetition(const unsigned char *text, std::size_t n, std::size_t from,
+                              std::size_t period) {
+    std::size_t e = from;
+    while (e + 16 <= n) {
+        const __m128i ahead = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + e));
+        const __m128i behind =
+            _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + e - period));
+        const auto same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(ahead, behind)));
+        if (same != 0xffffu) {
+            return e + static_cast<std::size_t>(__builtin_ctz(~same));
+        }
+        e += 16;
+    }
+    while (e < n && text[e] == text[e - period]) {
+        ++e;
+    }
+    return e;
+}
+
+// Hits of a pattern of at most three bytes in the blocks of sixteen
+// positions from i on, which the first, second and last byte settle. The
+// hits are summed per lane, and the lanes added up before a lane can
+// overflow.
+std::size_t count_short_sse2(const unsigned char *text, std::size_t n, const unsigned char *pattern,
+                             std::size_t m, __m128i first, __m128i second, __m128i last,
+                             std::size_t span) {
+    std::size_t found = 0;
+    std::size_t i = 0;
+    while (i + span <= n) {
+        __m128i lanes = _mm_setzero_si128();
+        for (int round = 0; round < 255 && i + span <= n; ++round, i += 16) {
+            const auto *at = reinterpret_cast<const __m128i *>(text + i);
+            __m128i hits = _mm_cmpeq_epi8(_mm_loadu_si128(at), first);
+            if (m > 1) {
+                const auto *next = reinterpret_cast<const __m128i *>(text + i + 1);
+                const auto *tail = reinterpret_cast<const __m128i *>(text + i + m - 1);
+                hits = _mm_and_si128(hits, _mm_cmpeq_epi8(_mm_loadu_si128(next), second));
+                hits = _mm_and_si128(hits, _mm_cmpeq_epi8(_mm_loadu_si128(tail), last));
+            }
+            lanes = _mm_sub_epi8(lanes, hits); // a hit is -1 in its lane
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+        found += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+                 static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    }
+    return found + two_way::count(text + i, n - i, pattern, m);
+}
+
+// The same count as two_way::count, faster on ordinary text. Sixteen
+// positions at a time are filtered by the pattern's first, second and last
+// byte, which settles patterns of up to three bytes; longer candidates are
+// compared in full. After a match of a pattern with period p < m, every
+// further match up to where the text stops repeating with period p lies a
+// multiple of p further on, and no other position in that stretch can match,
+// so the stretch is counted at once. When the comparisons cost more than a
+// few bytes per byte scanned, the rest is left to the two-way count, so the
+// time stays linear.
 std::size_t count_matches_sse2(const unsigned char *text, std::size_t n,
                                const unsigned char *pattern, std::size_t m) {
+    if (m > n) {
+        return 0;
+    }
+    const std::size_t period = m <= 256 ? smallest_period(pattern, m) : m;
     const __m128i first = _mm_set1_epi8(static_cast<char>(pattern[0]));
+    const __m128i second = _mm_set1_epi8(static_cast<char>(pattern[m > 1 ? 1 : 0]));
     const __m128i last = _mm_set1_epi8(static_cast<char>(pattern[m - 1]));
+    // A block of candidates at i reads text[i, i + 16) and, for longer
+    // patterns, text[i + 1, i + 17) and text[i + m - 1, i + m + 15).
+    const std::size_t span = m == 1 ? 16 : m + 15;
+    if (m <= 3) {
+        return count_short_sse2(text, n, pattern, m, first, second, last, span);
+    }
     std::size_t found = 0;
     std::size_t compared = 0;
     std::size_t i = 0;
-    while (m - 1 + 16 <= n && i <= n - (m - 1 + 16)) {
-        const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
-        const __m128i tails = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i + m - 1));
-        auto candidates = static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_and_si128(_mm_cmpeq_epi8(heads, first), _mm_cmpeq_epi8(tails, last))));
+    while (i + span <= n && compared <= 4 * i + 4096) {
+        const auto *at = reinterpret_cast<const __m128i *>(text + i);
+        __m128i hits = _mm_cmpeq_epi8(_mm_loadu_si128(at), first);
+        if (m > 1) {
+            const auto *next = reinterpret_cast<const __m128i *>(text + i + 1);
+            const auto *tail = reinterpret_cast<const __m128i *>(text + i + m - 1);
+            hits = _mm_and_si128(hits, _mm_cmpeq_epi8(_mm_loadu_si128(next), second));
+            hits = _mm_and_si128(hits, _mm_cmpeq_epi8(_mm_loadu_si128(tail), last));
+        }
+        auto candidates = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        std::size_t resume = i + 16;
         while (candidates != 0) {
-            const auto k = static_cast<std::size_t>(__builtin_ctz(candidates));
-            if (m <= 2 || std::memcmp(text + i + k + 1, pattern + 1, m - 2) == 0) {
-                ++found;
-            }
-            compared += m;
+            const std::size_t j = i + static_cast<std::size_t>(__builtin_ctz(candidates));
             candidates &= candidates - 1;
+            std::size_t q = 2;
+            while (q < m - 1 && text[j + q] == pattern[q]) {
+                ++q;
+            }
+            compared += q;
+            if (q < m - 1) {
+                continue;
+            }
+            ++found;
+            if (period < m) {
+                const std::size_t e = end_of_repetition(text, n, j + m, period);
+                const std::size_t more = (e - m - j) / period;
+                found += more;
+                resume = j + more * period + 1;
+                break;
+            }
         }
-        i += 16;
-        if (compared > 4 * i + 4096) {
-            break;
-        }
+        i = resume;
     }
     return found + two_way::count(text + i, n - i, pattern, m);
 }
@@ -221,6 +311,10 @@ std::size_t count_matches(const unsigned char *text, std::size_t n, const unsign
 #endif
 }
 
+int as_int(std::size_t count) {
+    return count > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(count);
+}
+
 // Returns the number of positions in text, up to its NUL, where substring
 // begins; 0 for an empty substring; INT_MAX at the most.
 int count_occurrences(const char *text, const char *substring) {
@@ -228,21 +322,26 @@ int count_occurrences(const char *text, const char *substring) {
     if (m == 0) {
         return 0;
     }
-    const std::size_t found =
-        count_matches(reinterpret_cast<const unsigned char *>(text), std::strlen(text),
-                      reinterpret_cast<const unsigned char *>(substring), m);
-    return found > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(found);
+    return as_int(count_matches(reinterpret_cast<const unsigned char *>(text), std::strlen(text),
+                                reinterpret_cast<const unsigned char *>(substring), m));
 }
 
 // --- Loading ---
 
-// Folds each CR LF pair of text[0, size) to LF in one pass, in place, and
-// returns the new length; text[size] must be the NUL that ends the text, and
-// the NUL ends the folded text too. A CR not followed by LF stays, so CR CR
-// LF becomes CR LF.
-std::size_t fold_line_ends_portable(char *text, std::size_t size) {
-    std::size_t w = 0;
-    for (std::size_t r = 0; r < size; ++r) {
+// How far a fold has come: bytes before `read` are folded into the bytes
+// before `written`, and written <= read.
+struct Fold {
+    std::size_t read;
+    std::size_t written;
+};
+
+// Folds each CR LF pair to LF, in place, from fold.read on until at least
+// end, reading text[end] at the most; a pair that straddles end is folded
+// whole. A CR not followed by LF stays, so CR CR LF becomes CR LF.
+Fold fold_span_portable(char *text, Fold fold, std::size_t end) {
+    std::size_t r = fold.read;
+    std::size_t w = fold.written;
+    for (; r < end; ++r) {
         if (text[r] == '\r' && text[r + 1] == '\n') {
             text[w++] = '\n';
             ++r;
@@ -250,62 +349,128 @@ std::size_t fold_line_ends_portable(char *text, std::size_t size) {
             text[w++] = text[r];
         }
     }
-    text[w] = '\0';
-    return w;
+    return {r, w};
 }
 
 #if defined(__SSE2__)
-// fold_line_ends_portable, sixteen bytes at a time where a block holds no CR.
-// Each block is loaded before anything is stored over it, and a store at the
-// write position, never past the read position, only covers bytes already
-// loaded.
-std::size_t fold_line_ends_sse2(char *text, std::size_t size) {
+// Keeps the bytes of a block before position k; bytes at and after k move one
+// place to the left, so byte k is dropped and the last byte is zero.
+__m128i drop_byte(__m128i block, unsigned k) {
+    alignas(16) static const unsigned char below[17][16] = {
+        {0},
+        {255},
+        {255, 255},
+        {255, 255, 255},
+        {255, 255, 255, 255},
+        {255, 255, 255, 255, 255},
+        {255, 255, 255, 255, 255, 255},
+        {255, 255, 255, 255, 255, 255, 255},
+        {255, 255, 255, 255, 255, 255, 255, 255},
+        {255, 255, 255, 255, 255, 255, 255, 255, 255},
+        {255, 255, 255, 255, 255, 255, 255, 255, 255, 255},
+        {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255},
+        {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255},
+        {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255},
+        {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255},
+        {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255},
+        {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255},
+    };
+    const __m128i keep = _mm_load_si128(reinterpret_cast<const __m128i *>(below[k]));
+    return _mm_or_si128(_mm_and_si128(keep, block),
+                        _mm_andnot_si128(keep, _mm_srli_si128(block, 1)));
+}
+
+// fold_span_portable, sixteen bytes at a time. Folding a pair drops its CR,
+// so each block is stored at the write position with the CR of every pair
+// that starts in it dropped. The write position never passes the read
+// position, so a store only covers bytes already loaded.
+Fold fold_span_sse2(char *text, Fold fold, std::size_t end) {
     const __m128i cr = _mm_set1_epi8('\r');
-    std::size_t r = 0;
-    std::size_t w = 0;
-    while (size >= 16 && r <= size - 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + r));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(text + w), block);
-        const int crs = _mm_movemask_epi8(_mm_cmpeq_epi8(block, cr));
-        if (crs == 0) {
+    const __m128i lf = _mm_set1_epi8('\n');
+    std::size_t r = fold.read;
+    std::size_t w = fold.written;
+    // The block at r and the byte after it, at most text[end].
+    while (end >= 16 && r <= end - 16) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + r));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + r + 1));
+        auto pairs = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(next, lf))));
+        if (pairs == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(text + w), block);
             r += 16;
             w += 16;
             continue;
         }
-        alignas(16) char saved[16];
-        _mm_store_si128(reinterpret_cast<__m128i *>(saved), block);
-        std::size_t j = static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(crs)));
-        w += j;
-        for (; j < 16; ++j) {
-            const char next = j + 1 < 16 ? saved[j + 1] : text[r + 16];
-            if (saved[j] == '\r' && next == '\n') {
-                text[w++] = '\n';
-                ++j;
-            } else {
-                text[w++] = saved[j];
-            }
+        std::size_t kept = 16;
+        // Each drop moves the later pairs one place down.
+        for (; pairs != 0; pairs = (pairs & (pairs - 1)) >> 1) {
+            block = drop_byte(block, static_cast<unsigned>(__builtin_ctz(pairs)));
+            --kept;
         }
-        r += j;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(text + w), block);
+        r += 16;
+        w += kept;
     }
-    for (; r < size; ++r) {
-        if (text[r] == '\r' && text[r + 1] == '\n') {
-            text[w++] = '\n';
-            ++r;
-        } else {
-            text[w++] = text[r];
-        }
-    }
-    text[w] = '\0';
-    return w;
+    return fold_span_portable(text, {r, w}, end);
 }
 #endif
 
-std::size_t fold_line_ends(char *text, std::size_t size) {
+Fold fold_span(char *text, Fold fold, std::size_t end) {
 #if defined(__SSE2__)
-    return fold_line_ends_sse2(text, size);
+    return fold_span_sse2(text, fold, end);
 #else
-    return fold_line_ends_portable(text, size);
+    return fold_span_portable(text, fold, end);
 #endif
+}
+
+// Folds the CR LF pairs of text[0, size) to LF in one pass, in place, and
+// returns the new length; text[size] must be the NUL that ends the text, and
+// a NUL ends the folded text too.
+std::size_t fold_line_ends(char *text, std::size_t size) {
+    const Fold fold = fold_span(text, {0, 0}, size);
+    text[fold.written] = '\0';
+    return fold.written;
+}
+
+// What a search of a text that is folded at the same time comes to.
+struct FoldedSearch {
+    std::size_t size;        // the folded text's length
+    std::size_t occurrences; // of the pattern, up to the folded text's first NUL
+};
+
+// Folds text[0, size) as fold_line_ends does and counts pattern[0, m), m >= 1,
+// in the folded text up to its first NUL. Both work on one stretch of the
+// buffer at a time, so the count reads what the fold has just written while
+// it is still in the cache: one pass over memory instead of three.
+FoldedSearch fold_and_count(char *text, std::size_t size, const unsigned char *pattern,
+                            std::size_t m) {
+    const std::size_t stretch = std::size_t{1} << 17;
+    const auto *folded = reinterpret_cast<const unsigned char *>(text);
+    Fold fold = {0, 0};
+    std::size_t counted = 0;  // matches starting before this were counted
+    std::size_t searched = 0; // the folded text before this holds no NUL
+    bool ended = false;
+    std::size_t occurrences = 0;
+    while (fold.read < size || !ended) {
+        fold = fold_span(text, fold, size - fold.read > stretch ? fold.read + stretch : size);
+        if (fold.read >= size) {
+            text[fold.written] = '\0';
+        }
+        if (ended) {
+            continue;
+        }
+        const std::size_t limit = fold.read >= size ? fold.written + 1 : fold.written;
+        const void *nul = std::memchr(folded + searched, 0, limit - searched);
+        searched = nul != nullptr
+                       ? static_cast<std::size_t>(static_cast<const unsigned char *>(nul) - folded)
+                       : limit;
+        ended = nul != nullptr;
+        occurrences += count_matches(folded + counted, searched - counted, pattern, m);
+        if (searched - counted >= m) {
+            counted = searched - m + 1;
+        }
+    }
+    return {fold.written, occurrences};
 }
 
 #if defined(__linux__)
@@ -356,6 +521,19 @@ void release_text_buffer(char *buffer, std::size_t) {
 #endif
 
 // --- Dialogue ---
+
+// Folds the loaded text[0, size) and counts search_string in it: the same
+// text and the same count as fold_line_ends and then count_occurrences.
+int fold_and_count_occurrences(char *text, std::size_t size, const char *search_string) {
+    const std::size_t m = std::strlen(search_string);
+    if (m == 0) {
+        fold_line_ends(text, size);
+        return 0;
+    }
+    return as_int(
+        fold_and_count(text, size, reinterpret_cast<const unsigned char *>(search_string), m)
+            .occurrences);
+}
 
 enum class Line { read, too_long, missing };
 
@@ -431,8 +609,8 @@ int main() {
         return fail("Failed to read file.");
     }
     buffer[size] = '\0';
-    size = static_cast<long>(fold_line_ends(buffer, static_cast<std::size_t>(size)));
 
+    // The fold of the text is done with the count, in one pass over it.
     char search_string[search_string_capacity];
     std::cout << "Enter string to search: ";
     const Line search_line = read_line(std::cin, search_string, sizeof search_string);
@@ -441,7 +619,8 @@ int main() {
         return fail(search_line == Line::too_long ? "Search string too long."
                                                   : "No search string given.");
     }
-    const int occurrences = count_occurrences(buffer, search_string);
+    const int occurrences =
+        fold_and_count_occurrences(buffer, static_cast<std::size_t>(size), search_string);
     release_text_buffer(buffer, buffer_size);
 
     std::cout << "Occurrences of '" << search_string << "': " << occurrences << "\n";
