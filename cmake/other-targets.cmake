@@ -14,6 +14,7 @@ function(add_other_build name toolchain)
                -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
                -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}
                -DBYTEVIEW_TESTS=OFF
+               -DBYTEVIEW_BENCH=OFF
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
     USES_TERMINAL_BUILD ON)
