@@ -41,3 +41,28 @@ else()
   add_skipped_target(x86-32
     "no 32-bit x86 toolchain: g++ -m32 cannot link (Debian: apt-get install g++-multilib)")
 endif()
+
+# 32-bit x86 Windows, run under Wine
+find_program(BYTEVIEW_MINGW NAMES i686-w64-mingw32-g++-win32 i686-w64-mingw32-g++)
+find_program(BYTEVIEW_WINE NAMES wine)
+if(BYTEVIEW_MINGW AND BYTEVIEW_WINE)
+  add_other_build(windows-x86 ${PROJECT_SOURCE_DIR}/cmake/windows-x86.cmake)
+  set(default_prefix ${CMAKE_BINARY_DIR}/wineprefix)
+  set(wine ${BYTEVIEW_WINE})
+  configure_file(${PROJECT_SOURCE_DIR}/tests/e2e/wine-launch.sh.in
+                 ${CMAKE_BINARY_DIR}/wine-launch.sh @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  # Makes the prefix once, before any case runs, so that parallel cases do not race to make it.
+  add_test(NAME windows-x86.wineprefix
+           COMMAND ${CMAKE_BINARY_DIR}/wine-launch.sh wineboot -i)
+  set_tests_properties(windows-x86.wineprefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 600)
+  gtest_discover_tests(e2e TEST_PREFIX "windows-x86." DISCOVERY_MODE PRE_TEST
+    EXTRA_ARGS --e2e-bin-dir=${CMAKE_BINARY_DIR}/windows-x86/bin --e2e-target=windows-x86
+               --e2e-launcher=${CMAKE_BINARY_DIR}/wine-launch.sh
+    PROPERTIES FIXTURES_REQUIRED wine)
+elseif(NOT BYTEVIEW_MINGW)
+  add_skipped_target(windows-x86
+    "no MinGW-w64 cross compiler (Debian: apt-get install g++-mingw-w64-i686)")
+else()
+  add_skipped_target(windows-x86
+    "no Wine to run the Windows build (Debian: dpkg --add-architecture i386; apt-get install wine wine32:i386)")
+endif()

@@ -60,6 +60,10 @@ int make_2_gib_file(const std::string &dir) {
 
 const std::string search_99(99, 's');
 
+// Why a search for a CR cannot be typed on Windows.
+const char *const cr_search = "standard input is in text mode there, which takes a typed CR LF "
+                              "for a line feed, so a search string cannot end in a CR";
+
 class Txtsearch : public testing::TestWithParam<Case> {};
 
 TEST_P(Txtsearch, Dialogue) {
@@ -85,9 +89,19 @@ const Case cases[] = {
      {{"a.txt", "a\r\nb\r\n"}},
      found("\r", 0),
      "",
-     0},
-    {"lone_cr_stays", "a.txt\n\r\n", {{"a.txt", "a\rb"}}, found("\r", 1), "", 0},
-    {"cr_before_a_crlf_pair_stays", "a.txt\n\r\n", {{"a.txt", "\r\r\n"}}, found("\r", 1), "", 0},
+     0,
+     cr_search},
+    {"lone_cr_stays", "a.txt\n\r\n", {{"a.txt", "a\rb"}}, found("\r", 1), "", 0, cr_search},
+    {"cr_before_a_crlf_pair_stays",
+     "a.txt\n\r\n",
+     {{"a.txt", "\r\r\n"}},
+     found("\r", 1),
+     "",
+     0,
+     cr_search},
+    // In binary mode a Ctrl-Z is a byte like any other; in text mode on
+    // Windows it would end the file.
+    {"ctrl_z_does_not_end_the_text", "a.txt\na\n", {{"a.txt", "a\x1a\r\na"}}, found("a", 2), "", 0},
     {"text_ends_at_a_nul_byte",
      "a.txt\nab\n",
      {{"a.txt", std::string("ab\0ab", 5)}},
@@ -172,5 +186,38 @@ const Case cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Txtsearch, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<Case> &info) { return info.param.name; });
+
+// The name of path on Windows as Wine shows the Linux root: Z: and the path
+// with backslashes.
+std::string wine_name(const std::string &path) {
+    std::string name = "Z:" + path;
+    for (char &c : name) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    return name;
+}
+
+TEST(TxtsearchOnWindows, TakesANameWithADriveLetterAndBackslashes) {
+    if (!e2e::on_windows()) {
+        GTEST_SKIP() << "a drive letter and backslashes make a file name on Windows only";
+    }
+    e2e::TempDir dir;
+    e2e::write_file(dir.path + "/notes.txt", "x\r\nx\r\n");
+    mkdir((dir.path + "/sub.txt").c_str(), 0700);
+
+    const e2e::Outcome file =
+        e2e::run("txtsearch", wine_name(dir.path + "/notes.txt") + "\nx\n", dir.path);
+    EXPECT_EQ(file.out, found("x", 2));
+    EXPECT_EQ(file.err, "");
+    EXPECT_EQ(file.status, 0);
+
+    const e2e::Outcome folder =
+        e2e::run("txtsearch", wine_name(dir.path + "/sub.txt") + "\nx\n", dir.path);
+    EXPECT_EQ(folder.out, name_prompt);
+    EXPECT_EQ(folder.err, "Failed to open file.\n");
+    EXPECT_EQ(folder.status, 1);
+}
 
 } // namespace
