@@ -129,4 +129,13 @@ TEST(Memlayout, Report) {
     EXPECT_NE(pointers[1], std::vector<unsigned>(layout.pointer_size, 0));
 }
 
+TEST(Memlayout, OutputThatCannotBeDeliveredIsAnError) {
+    for (e2e::Stream out : {e2e::Stream::dev_full, e2e::Stream::closed}) {
+        e2e::TempDir dir;
+        const e2e::Outcome got = e2e::run("memlayout", "", dir.path, e2e::Stream::pipe, out);
+        EXPECT_EQ(got.err, "Failed to write output.\n");
+        EXPECT_EQ(got.status, 1);
+    }
+}
+
 } // namespace

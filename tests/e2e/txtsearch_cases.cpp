@@ -187,6 +187,137 @@ const Case cases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, Txtsearch, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<Case> &info) { return info.param.name; });
 
+std::string bytes_from_1_to_255() {
+    std::string bytes;
+    for (int c = 1; c <= 255; ++c) {
+        bytes += static_cast<char>(c);
+    }
+    return bytes;
+}
+
+std::string crlf_pairs(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += "\r\n";
+    }
+    return text;
+}
+
+std::string forbidden_in_name(char c) {
+    return std::string("forbidden_") + (c == '*'   ? "asterisk"
+                                        : c == '"' ? "double_quote"
+                                        : c == '<' ? "less_than"
+                                        : c == '>' ? "greater_than"
+                                        : c == '?' ? "question_mark"
+                                                   : "vertical_bar");
+}
+
+// Names with every forbidden and control character, files that are not
+// text, and output that cannot be delivered.
+std::vector<Case> sweep() {
+    std::vector<Case> rows;
+    for (char c : std::string("*\"<>?|")) {
+        const std::string name = std::string("a") + c + "b.txt";
+        rows.push_back({forbidden_in_name(c),
+                        name + "\nx\n",
+                        {{"ab.txt", "x"}},
+                        name_prompt,
+                        "Invalid filename.\n",
+                        1});
+    }
+    const std::string binary = bytes_from_1_to_255();
+    const std::string megabyte(1 << 20, 's');
+    const std::vector<Case> more = {
+        {"control_characters_in_name",
+         "a\x01\x1f\x7f.txt\nx\n",
+         {{"a\x01\x1f\x7f.txt", "xx"}},
+         found("x", 2),
+         "",
+         0,
+         "Windows forbids control characters in file names"},
+        {"name_ending_in_a_cr",
+         "a.txt\r\nx\n",
+         {{"a.txt", "x"}},
+         name_prompt,
+         "Invalid filename.\n",
+         1,
+         cr_search},
+        {"file_of_every_byte_value",
+         "a.txt\n\xfe\xff\n",
+         {{"a.txt", binary + '\0' + binary}},
+         found("\xfe\xff", 1),
+         "",
+         0},
+        {"file_of_one_cr", "a.txt\n\r\n", {{"a.txt", "\r"}}, found("\r", 1), "", 0, cr_search},
+        {"file_of_only_crlf_pairs",
+         "a.txt\n\r\n",
+         {{"a.txt", crlf_pairs(1000)}},
+         found("\r", 0),
+         "",
+         0,
+         cr_search},
+        {"longest_search_string_in_a_megabyte_of_it",
+         "a.txt\n" + search_99 + "\n",
+         {{"a.txt", megabyte}},
+         found(search_99, (1 << 20) - 98),
+         "",
+         0},
+        {"closed_standard_input",
+         "",
+         {},
+         name_prompt,
+         "Failed to open file.\n",
+         1,
+         "",
+         nullptr,
+         e2e::Stream::closed},
+        {"output_to_a_full_device",
+         "a.txt\nx\n",
+         {{"a.txt", "x"}},
+         "",
+         "Failed to write output.\n",
+         1,
+         "",
+         nullptr,
+         e2e::Stream::pipe,
+         e2e::Stream::dev_full},
+        {"closed_standard_output",
+         "a.txt\nx\n",
+         {{"a.txt", "x"}},
+         "",
+         "Failed to write output.\n",
+         1,
+         "",
+         nullptr,
+         e2e::Stream::pipe,
+         e2e::Stream::closed},
+    };
+    rows.insert(rows.end(), more.begin(), more.end());
+    return rows;
+}
+
+class TxtsearchSweep : public testing::TestWithParam<Case> {};
+
+TEST_P(TxtsearchSweep, Dialogue) {
+    e2e::check("txtsearch", GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TxtsearchSweep, testing::ValuesIn(sweep()),
+                         [](const testing::TestParamInfo<Case> &info) { return info.param.name; });
+
+TEST(Txtsearch, FileWithoutReadPermissionCannotBeOpened) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "the tests run as root, who may read any file";
+    }
+    e2e::TempDir dir;
+    e2e::write_file(dir.path + "/secret.txt", "x");
+    chmod((dir.path + "/secret.txt").c_str(), 0);
+    const e2e::Outcome got = e2e::run("txtsearch", "secret.txt\nx\n", dir.path);
+    EXPECT_EQ(got.out, name_prompt);
+    EXPECT_EQ(got.err, "Failed to open file.\n");
+    EXPECT_EQ(got.status, 1);
+}
+
 // The name of path on Windows as Wine shows the Linux root: Z: and the path
 // with backslashes.
 std::string wine_name(const std::string &path) {
