@@ -266,13 +266,11 @@ std::size_t count_matches_sse2(const unsigned char *text, std::size_t n,
     std::size_t i = 0;
     while (i + span <= n && compared <= 4 * i + 4096) {
         const auto *at = reinterpret_cast<const __m128i *>(text + i);
+        const auto *next = reinterpret_cast<const __m128i *>(text + i + 1);
+        const auto *tail = reinterpret_cast<const __m128i *>(text + i + m - 1);
         __m128i hits = _mm_cmpeq_epi8(_mm_loadu_si128(at), first);
-        if (m > 1) {
-            const auto *next = reinterpret_cast<const __m128i *>(text + i + 1);
-            const auto *tail = reinterpret_cast<const __m128i *>(text + i + m - 1);
-            hits = _mm_and_si128(hits, _mm_cmpeq_epi8(_mm_loadu_si128(next), second));
-            hits = _mm_and_si128(hits, _mm_cmpeq_epi8(_mm_loadu_si128(tail), last));
-        }
+        hits = _mm_and_si128(hits, _mm_cmpeq_epi8(_mm_loadu_si128(next), second));
+        hits = _mm_and_si128(hits, _mm_cmpeq_epi8(_mm_loadu_si128(tail), last));
         auto candidates = static_cast<unsigned>(_mm_movemask_epi8(hits));
         std::size_t resume = i + 16;
         while (candidates != 0) {
