@@ -95,53 +95,38 @@ const std::string or_7_8 = prompts + "Result in hexadecimal: 00 07 | 00 08 = 00 
 
 // Operands as users mistype them, input that is not text, and output that
 // cannot be delivered.
-const Case sweep[] = {
-    {"hexadecimal_operand", "0x10 & 1\n", {}, first_prompt, bad_operand, 1},
-    {"exponent_operand", "1e3 & 1\n", {}, first_prompt, bad_operand, 1},
-    {"fraction_operand", "1.5 & 1\n", {}, first_prompt, bad_operand, 1},
-    {"letters_after_digits", "12abc & 1\n", {}, first_prompt, bad_operand, 1},
-    {"plus_sign", "+5 & 1\n", {}, first_prompt, bad_operand, 1},
-    {"arabic_indic_digit", "\xd9\xa3 & 1\n", {}, first_prompt, bad_operand, 1},
-    {"operands_padded_with_blanks", " 7 \n | \n 8 \n", {}, or_7_8, "", 0},
-    {"megabyte_line_of_digits", megabyte_of_ones + "\n", {}, first_prompt, bad_operand, 1},
-    {"megabyte_of_leading_zeros_is_still_a_number",
-     megabyte_of_zeros + "7 | 8\n",
-     {},
-     or_7_8,
-     "",
-     0},
-    {"bytes_that_are_not_text", "\xff\xfe\x01\x02\n", {}, first_prompt, bad_operand, 1},
-    {"nul_as_operation", std::string("1 \0 2\n", 6), {}, prompts, bad_operation, 1},
-    {"closed_standard_input",
-     "",
-     {},
-     first_prompt,
-     bad_operand,
-     1,
-     "",
-     nullptr,
-     e2e::Stream::closed},
-    {"output_to_a_full_device",
-     "7 | 8\n",
-     {},
-     "",
-     "Failed to write output.\n",
-     1,
-     "",
-     nullptr,
-     e2e::Stream::pipe,
-     e2e::Stream::dev_full},
-    {"closed_standard_output",
-     "7 | 8\n",
-     {},
-     "",
-     "Failed to write output.\n",
-     1,
-     "",
-     nullptr,
-     e2e::Stream::pipe,
-     e2e::Stream::closed},
-};
+std::vector<Case> sweep() {
+    std::vector<Case> rows = e2e::undeliverable_output("7 | 8\n", {});
+    const Case mistakes[] = {
+        {"hexadecimal_operand", "0x10 & 1\n", {}, first_prompt, bad_operand, 1},
+        {"exponent_operand", "1e3 & 1\n", {}, first_prompt, bad_operand, 1},
+        {"fraction_operand", "1.5 & 1\n", {}, first_prompt, bad_operand, 1},
+        {"letters_after_digits", "12abc & 1\n", {}, first_prompt, bad_operand, 1},
+        {"plus_sign", "+5 & 1\n", {}, first_prompt, bad_operand, 1},
+        {"arabic_indic_digit", "\xd9\xa3 & 1\n", {}, first_prompt, bad_operand, 1},
+        {"operands_padded_with_blanks", " 7 \n | \n 8 \n", {}, or_7_8, "", 0},
+        {"megabyte_line_of_digits", megabyte_of_ones + "\n", {}, first_prompt, bad_operand, 1},
+        {"megabyte_of_leading_zeros_is_still_a_number",
+         megabyte_of_zeros + "7 | 8\n",
+         {},
+         or_7_8,
+         "",
+         0},
+        {"bytes_that_are_not_text", "\xff\xfe\x01\x02\n", {}, first_prompt, bad_operand, 1},
+        {"nul_as_operation", std::string("1 \0 2\n", 6), {}, prompts, bad_operation, 1},
+        {"closed_standard_input",
+         "",
+         {},
+         first_prompt,
+         bad_operand,
+         1,
+         "",
+         nullptr,
+         e2e::Stream::closed},
+    };
+    rows.insert(rows.end(), std::begin(mistakes), std::end(mistakes));
+    return rows;
+}
 
 class BitcalcSweep : public testing::TestWithParam<Case> {};
 
@@ -149,7 +134,7 @@ TEST_P(BitcalcSweep, Dialogue) {
     e2e::check("bitcalc", GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BitcalcSweep, testing::ValuesIn(sweep),
+INSTANTIATE_TEST_SUITE_P(Cases, BitcalcSweep, testing::ValuesIn(sweep()),
                          [](const testing::TestParamInfo<Case> &info) { return info.param.name; });
 
 } // namespace

@@ -129,13 +129,16 @@ TEST(Memlayout, Report) {
     EXPECT_NE(pointers[1], std::vector<unsigned>(layout.pointer_size, 0));
 }
 
-TEST(Memlayout, OutputThatCannotBeDeliveredIsAnError) {
-    for (e2e::Stream out : {e2e::Stream::dev_full, e2e::Stream::closed}) {
-        e2e::TempDir dir;
-        const e2e::Outcome got = e2e::run("memlayout", "", dir.path, e2e::Stream::pipe, out);
-        EXPECT_EQ(got.err, "Failed to write output.\n");
-        EXPECT_EQ(got.status, 1);
-    }
+class MemlayoutOutput : public testing::TestWithParam<e2e::Case> {};
+
+TEST_P(MemlayoutOutput, IsAnErrorWhenNotDelivered) {
+    e2e::check("memlayout", GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, MemlayoutOutput,
+                         testing::ValuesIn(e2e::undeliverable_output("", {})),
+                         [](const testing::TestParamInfo<e2e::Case> &info) {
+                             return info.param.name;
+                         });
 
 } // namespace

@@ -224,6 +224,23 @@ void write_file(const std::string &path, const std::string &contents) {
     }
 }
 
+std::vector<Case>
+undeliverable_output(const std::string &input,
+                     const std::vector<std::pair<std::string, std::string>> &files) {
+    std::vector<Case> rows;
+    for (Stream out : {Stream::dev_full, Stream::closed}) {
+        Case c;
+        c.name = out == Stream::dev_full ? "output_to_a_full_device" : "closed_standard_output";
+        c.input = input;
+        c.files = files;
+        c.err = "Failed to write output.\n";
+        c.status = 1;
+        c.out_to = out;
+        rows.push_back(c);
+    }
+    return rows;
+}
+
 void check(const std::string &program, const Case &c) {
     if (on_windows() && !c.skip_on_windows.empty()) {
         GTEST_SKIP() << c.skip_on_windows;

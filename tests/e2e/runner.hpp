@@ -72,6 +72,13 @@ struct Case {
     Stream out_to = Stream::pipe;
 };
 
+// The run of input with files, once with standard output on a full device
+// and once with it closed: either way the output is not delivered, which
+// must be an error.
+std::vector<Case>
+undeliverable_output(const std::string &input,
+                     const std::vector<std::pair<std::string, std::string>> &files);
+
 // Runs one case in a fresh folder and checks output, error and status exactly.
 void check(const std::string &program, const Case &c);
 

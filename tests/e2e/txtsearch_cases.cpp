@@ -215,7 +215,7 @@ std::string forbidden_in_name(char c) {
 // Names with every forbidden and control character, files that are not
 // text, and output that cannot be delivered.
 std::vector<Case> sweep() {
-    std::vector<Case> rows;
+    std::vector<Case> rows = e2e::undeliverable_output("a.txt\nx\n", {{"a.txt", "x"}});
     for (char c : std::string("*\"<>?|")) {
         const std::string name = std::string("a") + c + "b.txt";
         rows.push_back({forbidden_in_name(c),
@@ -270,26 +270,6 @@ std::vector<Case> sweep() {
          1,
          "",
          nullptr,
-         e2e::Stream::closed},
-        {"output_to_a_full_device",
-         "a.txt\nx\n",
-         {{"a.txt", "x"}},
-         "",
-         "Failed to write output.\n",
-         1,
-         "",
-         nullptr,
-         e2e::Stream::pipe,
-         e2e::Stream::dev_full},
-        {"closed_standard_output",
-         "a.txt\nx\n",
-         {{"a.txt", "x"}},
-         "",
-         "Failed to write output.\n",
-         1,
-         "",
-         nullptr,
-         e2e::Stream::pipe,
          e2e::Stream::closed},
     };
     rows.insert(rows.end(), more.begin(), more.end());
