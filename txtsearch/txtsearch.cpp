@@ -208,33 +208,55 @@ std::size_t end_of_repetition(const unsigned char *text, std::size_t n, std::siz
     return e;
 }
 
+// The pattern's first, second and last byte in every lane, for filtering
+// sixteen positions at a time.
+struct Filter {
+    __m128i first;
+    __m128i second;
+    __m128i last;
+    std::size_t m;
+};
+
+Filter filter_for(const unsigned char *pattern, std::size_t m) {
+    return {_mm_set1_epi8(static_cast<char>(pattern[0])),
+            _mm_set1_epi8(static_cast<char>(pattern[m > 1 ? 1 : 0])),
+            _mm_set1_epi8(static_cast<char>(pattern[m - 1])), m};
+}
+
+// The positions i to i + 15 whose first, second and last byte match the
+// pattern's, as 0xff lanes. It reads text[i, i + 16) and, for patterns longer
+// than one byte, text[i + 1, i + 17) and text[i + m - 1, i + m + 15).
+__m128i filter_hits(const unsigned char *text, std::size_t i, const Filter &filter) {
+    const auto *at = reinterpret_cast<const __m128i *>(text + i);
+    __m128i hits = _mm_cmpeq_epi8(_mm_loadu_si128(at), filter.first);
+    if (filter.m > 1) {
+        const auto *next = reinterpret_cast<const __m128i *>(text + i + 1);
+        const auto *tail = reinterpret_cast<const __m128i *>(text + i + filter.m - 1);
+        hits = _mm_and_si128(hits, _mm_cmpeq_epi8(_mm_loadu_si128(next), filter.second));
+        hits = _mm_and_si128(hits, _mm_cmpeq_epi8(_mm_loadu_si128(tail), filter.last));
+    }
+    return hits;
+}
+
 // Hits of a pattern of at most three bytes in the blocks of sixteen
 // positions from i on, which the first, second and last byte settle. The
 // hits are summed per lane, and the lanes added up before a lane can
 // overflow.
 std::size_t count_short_sse2(const unsigned char *text, std::size_t n, const unsigned char *pattern,
-                             std::size_t m, __m128i first, __m128i second, __m128i last,
-                             std::size_t span) {
+                             const Filter &filter, std::size_t span) {
     std::size_t found = 0;
     std::size_t i = 0;
     while (i + span <= n) {
         __m128i lanes = _mm_setzero_si128();
         for (int round = 0; round < 255 && i + span <= n; ++round, i += 16) {
-            const auto *at = reinterpret_cast<const __m128i *>(text + i);
-            __m128i hits = _mm_cmpeq_epi8(_mm_loadu_si128(at), first);
-            if (m > 1) {
-                const auto *next = reinterpret_cast<const __m128i *>(text + i + 1);
-                const auto *tail = reinterpret_cast<const __m128i *>(text + i + m - 1);
-                hits = _mm_and_si128(hits, _mm_cmpeq_epi8(_mm_loadu_si128(next), second));
-                hits = _mm_and_si128(hits, _mm_cmpeq_epi8(_mm_loadu_si128(tail), last));
-            }
+            const __m128i hits = filter_hits(text, i, filter);
             lanes = _mm_sub_epi8(lanes, hits); // a hit is -1 in its lane
         }
         const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
         found += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
                  static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
     }
-    return found + two_way::count(text + i, n - i, pattern, m);
+    return found + two_way::count(text + i, n - i, pattern, filter.m);
 }
 
 // The same count as two_way::count, faster on ordinary text. Sixteen
@@ -251,26 +273,18 @@ std::size_t count_matches_sse2(const unsigned char *text, std::size_t n,
     if (m > n) {
         return 0;
     }
-    const std::size_t period = m <= 256 ? smallest_period(pattern, m) : m;
-    const __m128i first = _mm_set1_epi8(static_cast<char>(pattern[0]));
-    const __m128i second = _mm_set1_epi8(static_cast<char>(pattern[m > 1 ? 1 : 0]));
-    const __m128i last = _mm_set1_epi8(static_cast<char>(pattern[m - 1]));
-    // A block of candidates at i reads text[i, i + 16) and, for longer
-    // patterns, text[i + 1, i + 17) and text[i + m - 1, i + m + 15).
+    const Filter filter = filter_for(pattern, m);
+    // A block of candidates at i reads up to text[i + span).
     const std::size_t span = m == 1 ? 16 : m + 15;
     if (m <= 3) {
-        return count_short_sse2(text, n, pattern, m, first, second, last, span);
+        return count_short_sse2(text, n, pattern, filter, span);
     }
+    const std::size_t period = m <= 256 ? smallest_period(pattern, m) : m;
     std::size_t found = 0;
     std::size_t compared = 0;
     std::size_t i = 0;
     while (i + span <= n && compared <= 4 * i + 4096) {
-        const auto *at = reinterpret_cast<const __m128i *>(text + i);
-        const auto *next = reinterpret_cast<const __m128i *>(text + i + 1);
-        const auto *tail = reinterpret_cast<const __m128i *>(text + i + m - 1);
-        __m128i hits = _mm_cmpeq_epi8(_mm_loadu_si128(at), first);
-        hits = _mm_and_si128(hits, _mm_cmpeq_epi8(_mm_loadu_si128(next), second));
-        hits = _mm_and_si128(hits, _mm_cmpeq_epi8(_mm_loadu_si128(tail), last));
+        const __m128i hits = filter_hits(text, i, filter);
         auto candidates = static_cast<unsigned>(_mm_movemask_epi8(hits));
         std::size_t resume = i + 16;
         while (candidates != 0) {
