@@ -1,68 +1,117 @@
-# Builds the programs again for the suite's other targets, 32-bit x86 Linux
-# and 32-bit x86 Windows, and runs the same end-to-end cases against them.
-# Where a target's toolchain (or Wine, for Windows) is missing, one test says
-# so and is reported as skipped.
+# Builds the programs again for every other processor and system a learner
+# may run them on, and runs the same end-to-end cases against each build:
+#
+#   run              build               launcher
+#   x86-32           linux-x86-32        (runs on an x86-64 kernel)
+#   x86-32-pentium3  linux-x86-32        qemu-i386 -cpu pentium3 (no SSE2)
+#   x86-64-nehalem   the native build    qemu-x86_64 -cpu Nehalem (SSE4.2, no AVX)
+#   windows-x86      windows-x86         Wine
+#   aarch64          linux-aarch64       qemu-aarch64
+#   armhf            linux-armhf         qemu-arm
+#   s390x            linux-s390x         qemu-s390x (big-endian)
+#
+# Each build is a sub-build of this one, in build/<build>/, from the toolchain
+# file cmake/<build>.cmake. Where a run's compiler or launcher is missing, one
+# test named <run>.unavailable says which Debian package to install, is
+# reported as skipped, and the reason is also shown when this is configured.
 
-include(CheckCXXSourceCompiles)
 include(ExternalProject)
 
-function(add_other_build name toolchain)
-  ExternalProject_Add(programs-${name}
+# The sub-build of the programs with one toolchain, built before the
+# end-to-end runner; does nothing if it exists already.
+function(add_other_build build)
+  if(TARGET programs-${build})
+    return()
+  endif()
+  ExternalProject_Add(programs-${build}
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
-    BINARY_DIR ${CMAKE_BINARY_DIR}/${name}
-    CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${toolchain}
+    BINARY_DIR ${CMAKE_BINARY_DIR}/${build}
+    CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/${build}.cmake
                -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
                -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}
                -DBYTEVIEW_TESTS=OFF
                -DBYTEVIEW_BENCH=OFF
     INSTALL_COMMAND ""
-    BUILD_ALWAYS ON
-    USES_TERMINAL_BUILD ON)
-  add_dependencies(e2e programs-${name})
+    BUILD_ALWAYS ON)
+  add_dependencies(e2e programs-${build})
 endfunction()
 
-function(add_skipped_target name reason)
-  add_test(NAME ${name}.unavailable COMMAND sh -c "echo '${reason}'; exit 77")
-  set_tests_properties(${name}.unavailable PROPERTIES SKIP_RETURN_CODE 77)
+# Every end-to-end case, against the programs in bin_dir, as built for target
+# (an E2E_TARGET value), each started through the given launcher.
+function(add_e2e_run run bin_dir target launcher)
+  gtest_discover_tests(e2e TEST_PREFIX "${run}." DISCOVERY_MODE PRE_TEST
+    EXTRA_ARGS --e2e-bin-dir=${bin_dir} --e2e-target=${target} "--e2e-launcher=${launcher}"
+    ${ARGN})
 endfunction()
 
-# 32-bit x86 Linux
-set(CMAKE_REQUIRED_FLAGS -m32)
-set(CMAKE_REQUIRED_LINK_OPTIONS -m32)
-check_cxx_source_compiles("#include <iostream>\nint main() { std::cout << sizeof(void *); }"
-                          BYTEVIEW_HAVE_M32)
-unset(CMAKE_REQUIRED_FLAGS)
-unset(CMAKE_REQUIRED_LINK_OPTIONS)
-if(BYTEVIEW_HAVE_M32)
-  add_other_build(x86-32 ${PROJECT_SOURCE_DIR}/cmake/x86-32.cmake)
-  gtest_discover_tests(e2e TEST_PREFIX "x86-32." DISCOVERY_MODE PRE_TEST
-    EXTRA_ARGS --e2e-bin-dir=${CMAKE_BINARY_DIR}/x86-32/bin --e2e-target=linux-x86-32)
+function(skip_run run reason)
+  message(STATUS "End-to-end run ${run} skipped: ${reason}")
+  add_test(NAME ${run}.unavailable COMMAND sh -c "echo '${run}: ${reason}'; exit 77")
+  set_tests_properties(${run}.unavailable PROPERTIES SKIP_RETURN_CODE 77)
+endfunction()
+
+# A Linux build run under qemu-user, or skipped with the package it lacks.
+function(add_qemu_run run build compiler compiler_package qemu target)
+  find_program(BYTEVIEW_${run}_CXX NAMES ${compiler})
+  find_program(BYTEVIEW_${run}_QEMU NAMES ${qemu})
+  if(NOT BYTEVIEW_${run}_CXX)
+    skip_run(${run} "no ${compiler} (Debian: apt-get install ${compiler_package})")
+  elseif(NOT BYTEVIEW_${run}_QEMU)
+    skip_run(${run} "no ${qemu} (Debian: apt-get install qemu-user)")
+  else()
+    add_other_build(${build})
+    string(JOIN " " launcher ${BYTEVIEW_${run}_QEMU} ${ARGN})
+    add_e2e_run(${run} ${CMAKE_BINARY_DIR}/${build}/bin ${target} "${launcher}")
+  endif()
+endfunction()
+
+# 32-bit x86 Linux, run directly and on a CPU without SSE2.
+find_program(BYTEVIEW_I686_CXX NAMES i686-linux-gnu-g++)
+if(BYTEVIEW_I686_CXX)
+  add_other_build(linux-x86-32)
+  add_e2e_run(x86-32 ${CMAKE_BINARY_DIR}/linux-x86-32/bin linux-x86-32 "")
 else()
-  add_skipped_target(x86-32
-    "no 32-bit x86 toolchain: g++ -m32 cannot link (Debian: apt-get install g++-multilib)")
+  skip_run(x86-32 "no i686-linux-gnu-g++ (Debian: apt-get install g++-i686-linux-gnu)")
+endif()
+add_qemu_run(x86-32-pentium3 linux-x86-32 i686-linux-gnu-g++ g++-i686-linux-gnu qemu-i386
+             linux-x86-32 -cpu pentium3)
+
+# The native build on an x86-64 CPU without AVX.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
+  find_program(BYTEVIEW_QEMU_X86_64 NAMES qemu-x86_64)
+  if(BYTEVIEW_QEMU_X86_64)
+    add_e2e_run(x86-64-nehalem ${programs_dir} linux-x86-64
+                "${BYTEVIEW_QEMU_X86_64} -cpu Nehalem")
+  else()
+    skip_run(x86-64-nehalem "no qemu-x86_64 (Debian: apt-get install qemu-user)")
+  endif()
 endif()
 
-# 32-bit x86 Windows, run under Wine
+# 32-bit x86 Windows, run under Wine.
 find_program(BYTEVIEW_MINGW NAMES i686-w64-mingw32-g++-win32 i686-w64-mingw32-g++)
 find_program(BYTEVIEW_WINE NAMES wine)
 if(BYTEVIEW_MINGW AND BYTEVIEW_WINE)
-  add_other_build(windows-x86 ${PROJECT_SOURCE_DIR}/cmake/windows-x86.cmake)
+  add_other_build(windows-x86)
   set(default_prefix ${CMAKE_BINARY_DIR}/wineprefix)
   set(wine ${BYTEVIEW_WINE})
   configure_file(${PROJECT_SOURCE_DIR}/tests/e2e/wine-launch.sh.in
-                 ${CMAKE_BINARY_DIR}/wine-launch.sh @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+                 ${CMAKE_BINARY_DIR}/wine-launch.sh @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   # Makes the prefix once, before any case runs, so that parallel cases do not race to make it.
-  add_test(NAME windows-x86.wineprefix
-           COMMAND ${CMAKE_BINARY_DIR}/wine-launch.sh wineboot -i)
+  add_test(NAME windows-x86.wineprefix COMMAND ${CMAKE_BINARY_DIR}/wine-launch.sh wineboot -i)
   set_tests_properties(windows-x86.wineprefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 600)
-  gtest_discover_tests(e2e TEST_PREFIX "windows-x86." DISCOVERY_MODE PRE_TEST
-    EXTRA_ARGS --e2e-bin-dir=${CMAKE_BINARY_DIR}/windows-x86/bin --e2e-target=windows-x86
-               --e2e-launcher=${CMAKE_BINARY_DIR}/wine-launch.sh
-    PROPERTIES FIXTURES_REQUIRED wine)
+  add_e2e_run(windows-x86 ${CMAKE_BINARY_DIR}/windows-x86/bin windows-x86
+              ${CMAKE_BINARY_DIR}/wine-launch.sh PROPERTIES FIXTURES_REQUIRED wine)
 elseif(NOT BYTEVIEW_MINGW)
-  add_skipped_target(windows-x86
-    "no MinGW-w64 cross compiler (Debian: apt-get install g++-mingw-w64-i686)")
+  skip_run(windows-x86 "no MinGW-w64 cross compiler (Debian: apt-get install g++-mingw-w64-i686)")
 else()
-  add_skipped_target(windows-x86
-    "no Wine to run the Windows build (Debian: dpkg --add-architecture i386; apt-get install wine wine32:i386)")
+  skip_run(windows-x86
+    "no Wine (Debian: dpkg --add-architecture i386; apt-get update; apt-get install wine wine32:i386)")
 endif()
+
+# ARM, 64- and 32-bit, and big-endian s390x.
+add_qemu_run(aarch64 linux-aarch64 aarch64-linux-gnu-g++ g++-aarch64-linux-gnu qemu-aarch64
+             linux-aarch64)
+add_qemu_run(armhf linux-armhf arm-linux-gnueabihf-g++ g++-arm-linux-gnueabihf qemu-arm
+             linux-armhf)
+add_qemu_run(s390x linux-s390x s390x-linux-gnu-g++ g++-s390x-linux-gnu qemu-s390x linux-s390x)

@@ -4,6 +4,7 @@
 
 #include "runner.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <regex>
@@ -60,21 +61,45 @@ std::vector<unsigned> dump_bytes(const std::string &line) {
     return bytes;
 }
 
-void append(std::vector<unsigned> &to, std::initializer_list<unsigned> bytes) {
-    to.insert(to.end(), bytes);
+// The bytes of value in the target's byte order.
+std::vector<unsigned> in_target_order(std::uint64_t value, std::size_t size) {
+    std::vector<unsigned> bytes;
+    for (std::size_t i = 0; i < size; ++i) {
+        bytes.push_back(static_cast<unsigned>(value >> (8 * i)) & 0xffu);
+    }
+    if (e2e::big_endian()) {
+        std::reverse(bytes.begin(), bytes.end());
+    }
+    return bytes;
 }
 
-// One record's bytes up to its pointer, as the target lays them out.
-std::vector<unsigned> record_head(const std::string &name, std::initializer_list<unsigned> year,
-                                  std::initializer_list<unsigned> score, unsigned gender,
-                                  unsigned courses) {
+std::uint64_t from_target_order(std::vector<unsigned> bytes) {
+    if (!e2e::big_endian()) {
+        std::reverse(bytes.begin(), bytes.end());
+    }
+    std::uint64_t value = 0;
+    for (unsigned byte : bytes) {
+        value = value << 8 | byte;
+    }
+    return value;
+}
+
+void append(std::vector<unsigned> &to, const std::vector<unsigned> &bytes) {
+    to.insert(to.end(), bytes.begin(), bytes.end());
+}
+
+// One record's bytes up to its pointer, as the target lays them out. GCC
+// puts the first bit-field in the lowest bit of its unit on little-endian
+// targets and in the highest on big-endian ones.
+std::vector<unsigned> record_head(const std::string &name, std::uint16_t year,
+                                  std::uint32_t score_bits, unsigned gender, unsigned courses) {
     std::vector<unsigned> bytes(name.begin(), name.end());
     bytes.resize(17, 0);
     bytes.push_back(0); // alignment gap before the 16-bit year
-    append(bytes, year);
-    append(bytes, score);
-    append(bytes, {gender, 0, 0, 0});
-    append(bytes, {courses, 0, 0, 0});
+    append(bytes, in_target_order(year, 2));
+    append(bytes, in_target_order(score_bits, 4));
+    append(bytes, in_target_order(e2e::big_endian() ? std::uint32_t{gender} << 31 : gender, 4));
+    append(bytes, in_target_order(courses, 4));
     return bytes;
 }
 
@@ -101,7 +126,11 @@ TEST(Memlayout, Report) {
         EXPECT_EQ(lines[4 + 2 * i], "Size of students[" + index + "]: " + record + " bytes");
     }
     EXPECT_EQ(lines[9], "");
-    EXPECT_NE(address_after(lines[10], "Address of student1.name: "), 0u);
+    // The standalone record, not element 1 of the array.
+    const std::uintptr_t name = address_after(lines[10], "Address of student1.name: ");
+    EXPECT_NE(name, 0u);
+    EXPECT_TRUE(name + 17 <= array || name >= array + 3 * layout.record_size)
+        << "student1.name lies inside the array";
     EXPECT_EQ(lines[11], "Offset of name: 0");
     EXPECT_EQ(lines[12], "Size of name: 17");
     EXPECT_EQ(lines[13], "56 65 73 6e 61 20 4b 6f 72 6c 75 70 00 00 00 00 00 ");
@@ -109,9 +138,9 @@ TEST(Memlayout, Report) {
     EXPECT_EQ(lines[15], "Hex representation of all array elements:");
 
     const std::vector<std::vector<unsigned>> heads = {
-        record_head("Oren Talbrik", {0xe3, 0x07}, {0x9a, 0x99, 0x59, 0x40}, 1, 20),
-        record_head("Vesna Korlup", {0xe5, 0x07}, {0xcd, 0xcc, 0x6c, 0x40}, 0, 10),
-        record_head("Ivo Brantel", {0xe5, 0x07}, {0x9a, 0x99, 0x79, 0x40}, 0, 8),
+        record_head("Oren Talbrik", 2019, 0x4059999a, 1, 20), // 3.4f
+        record_head("Vesna Korlup", 2021, 0x406ccccd, 0, 10), // 3.7f
+        record_head("Ivo Brantel", 2021, 0x4079999a, 0, 8),   // 3.9f
     };
     const std::vector<unsigned> dump = dump_bytes(lines[16]);
     ASSERT_EQ(dump.size(), 3 * layout.record_size);
@@ -126,7 +155,12 @@ TEST(Memlayout, Report) {
     }
     EXPECT_EQ(pointers[0], std::vector<unsigned>(layout.pointer_size, 0)) << "leader's own pointer";
     EXPECT_EQ(pointers[1], pointers[2]) << "both point at the same leader";
-    EXPECT_NE(pointers[1], std::vector<unsigned>(layout.pointer_size, 0));
+    // The standalone leader lies beside the standalone student1 in main's
+    // storage, apart from the array's element 0.
+    const std::uint64_t leader = from_target_order(pointers[1]);
+    EXPECT_NE(leader, array) << "points at element 0 of the array";
+    EXPECT_LT(leader > name ? leader - name : name - leader, 4096u)
+        << "the pointer, read in the target's byte order, is not near student1";
 }
 
 class MemlayoutOutput : public testing::TestWithParam<e2e::Case> {};

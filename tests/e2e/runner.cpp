@@ -38,10 +38,19 @@ std::vector<std::string> split_blanks(const std::string &text) {
     return parts;
 }
 
+// Each case runs in a folder of its own, so a relative path given for the
+// build is taken from the folder the runner started in.
+std::string absolute(const std::string &path) {
+    return std::filesystem::absolute(path).lexically_normal().string();
+}
+
 Target read_target() {
     Target t;
-    t.bin_dir = env_or("E2E_BIN_DIR", E2E_DEFAULT_BIN_DIR);
+    t.bin_dir = absolute(env_or("E2E_BIN_DIR", E2E_DEFAULT_BIN_DIR));
     t.launcher = split_blanks(env_or("E2E_LAUNCHER", E2E_DEFAULT_LAUNCHER));
+    if (!t.launcher.empty() && t.launcher[0].find('/') != std::string::npos) {
+        t.launcher[0] = absolute(t.launcher[0]);
+    }
     t.name = env_or("E2E_TARGET", sizeof(void *) == 8 ? "linux-x86-64" : "linux-x86-32");
     return t;
 }
@@ -93,7 +102,11 @@ bool on_windows() {
     return target().name.rfind("windows", 0) == 0;
 }
 bool pointers_are_64_bit() {
-    return target().name == "linux-x86-64";
+    const std::string &name = target().name;
+    return name == "linux-x86-64" || name == "linux-aarch64" || name == "linux-s390x";
+}
+bool big_endian() {
+    return target().name == "linux-s390x";
 }
 
 Outcome run(const std::string &program, const std::string &input, const std::string &cwd, Stream in,

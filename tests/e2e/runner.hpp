@@ -4,8 +4,12 @@
 // Which build is checked comes from the environment, with the build's own
 // values as defaults:
 //   E2E_BIN_DIR   folder holding the executables (name or name.exe)
-//   E2E_LAUNCHER  command put before the executable, split on blanks (wine, valgrind ...)
-//   E2E_TARGET    linux-x86-64, linux-x86-32 or windows-x86: what the build was made for
+//   E2E_LAUNCHER  command put before the executable, split on blanks (wine, qemu-arm,
+//                 valgrind ...)
+//   E2E_TARGET    what the build was made for: linux-x86-64, linux-x86-32, windows-x86,
+//                 linux-aarch64, linux-armhf or linux-s390x
+// Relative paths, of the folder and of the launcher, are taken from the
+// folder the runner starts in.
 #pragma once
 
 #include <functional>
@@ -27,6 +31,7 @@ const Target &target();
 
 bool on_windows();
 bool pointers_are_64_bit();
+bool big_endian();
 
 enum class Stream { pipe, closed, dev_full };
 
