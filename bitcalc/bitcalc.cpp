@@ -16,6 +16,7 @@
 #include <ios>
 #include <iostream>
 #include <istream>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -24,7 +25,6 @@ const char *const invalid_operand_message = "Invalid operand: expected a number 
 const char *const invalid_operation_message = "Invalid operation";
 const char *const write_error_message = "Failed to write output.";
 const unsigned long max_operand = 65535;
-} // namespace
 
 // Returns operand1 combined with operand2 by operation, one of '&', '|' and
 // '^'; throws std::invalid_argument for any other character.
@@ -65,35 +65,75 @@ bool is_ascii_digit(int c) {
     return c >= '0' && c <= '9';
 }
 
-// True when c may follow the digits of an operand: the end of input, a blank
-// or an ASCII punctuation character such as an operation. Letters, a full
-// stop and bytes outside ASCII mean the token is not a whole number.
-bool ends_number(int c) {
-    if (c == std::char_traits<char>::eof()) {
-        return true;
-    }
-    if (c == ' ' || (c >= '\t' && c <= '\r')) {
+bool is_blank(int c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool is_end_of_input(int c) {
+    return c == std::char_traits<char>::eof();
+}
+
+// What may directly follow an operand's digits: for either operand a blank
+// or the end of input; for the first also the operation, as in "12&10",
+// which is any ASCII punctuation but a full stop.
+enum class Follower { blank, blank_or_operation };
+
+bool ends_operand(int c, Follower follower) {
+    if (is_end_of_input(c) || is_blank(c)) {
         return true;
     }
     const bool punctuation = (c >= '!' && c <= '/') || (c >= ':' && c <= '@') ||
                              (c >= '[' && c <= '`') || (c >= '{' && c <= '~');
-    return punctuation && c != '.';
+    return follower == Follower::blank_or_operation && punctuation && c != '.';
 }
 
 // Reads one operand token: blanks, then decimal digits only, with a value of
-// at most 65535, ended by a character that cannot continue a number. Returns
-// false, leaving value untouched, for anything else.
-bool read_operand(std::istream &in, uint16_t &value) {
+// at most 65535, followed by what ends_operand allows. Returns false, leaving
+// value untouched, for anything else.
+bool read_operand(std::istream &in, uint16_t &value, Follower follower) {
     in >> std::ws;
     if (!is_ascii_digit(in.peek())) {
         return false;
     }
     unsigned long number = 0;
-    if (!(in >> number) || number > max_operand || !ends_number(in.peek())) {
+    if (!(in >> number) || number > max_operand || !ends_operand(in.peek(), follower)) {
         return false;
     }
     value = static_cast<uint16_t>(number);
     return true;
+}
+
+// Reads the operation token: blanks, then its first character, whatever it
+// is, and every further character up to a blank, a digit (the second operand
+// may follow directly) or the end of input. A one-character token gives that
+// character; a longer one, such as "&&" or the bytes of a multi-byte
+// character, gives '\0', which is no operation either. Returns false when
+// input ends before the token.
+bool read_operation(std::istream &in, char &operation) {
+    in >> std::ws;
+    if (is_end_of_input(in.peek())) {
+        return false;
+    }
+    operation = static_cast<char>(in.get());
+    for (int c = in.peek(); !is_end_of_input(c) && !is_blank(c) && !is_ascii_digit(c);
+         c = in.peek()) {
+        in.get();
+        operation = '\0';
+    }
+    return true;
+}
+
+// Reads and drops what is left of the line the dialogue stopped on, up to
+// and including its line feed, so that nothing typed on it is left behind
+// for the shell. Every read above stops before the line feed that ends its
+// answer, so this never waits for a line not yet typed; once input has
+// ended it reads nothing.
+void drop_rest_of_line(std::istream &in) {
+    if (in.eof()) {
+        return;
+    }
+    in.clear();
+    in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
 }
 
 // Reports a failure that ends the run and returns its exit status.
@@ -110,6 +150,8 @@ int finish() {
     return 0;
 }
 
+} // namespace
+
 #ifndef BITCALC_NO_MAIN
 int main() {
     uint16_t operand1 = 0;
@@ -117,15 +159,18 @@ int main() {
     char operation = 0;
 
     std::cout << "Enter the first operand (uint16_t): ";
-    if (!read_operand(std::cin, operand1)) {
+    if (!read_operand(std::cin, operand1, Follower::blank_or_operation)) {
+        drop_rest_of_line(std::cin);
         return fail(invalid_operand_message);
     }
     std::cout << "Enter the operation (&, |, ^): ";
-    if (!(std::cin >> operation)) {
+    if (!read_operation(std::cin, operation)) {
         return fail(invalid_operation_message);
     }
     std::cout << "Enter the second operand (uint16_t): ";
-    if (!read_operand(std::cin, operand2)) {
+    const bool operand2_read = read_operand(std::cin, operand2, Follower::blank);
+    drop_rest_of_line(std::cin);
+    if (!operand2_read) {
         return fail(invalid_operand_message);
     }
 

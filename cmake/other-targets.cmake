@@ -12,8 +12,8 @@
 #
 # Each build is a sub-build of this one, in build/<build>/, from the toolchain
 # file cmake/<build>.cmake. Where a run's compiler or launcher is missing, one
-# test named <run>.unavailable says which Debian package to install, is
-# reported as skipped, and the reason is also shown when this is configured.
+# test, named <run>.unavailable.install.<Debian packages>, stands for the run
+# and is reported as skipped; the reason is also shown when this is configured.
 
 include(ExternalProject)
 
@@ -44,10 +44,13 @@ function(add_e2e_run run bin_dir target launcher)
     ${ARGN})
 endfunction()
 
-function(skip_run run reason)
+function(skip_run run missing packages)
+  set(reason "no ${missing} (Debian: apt-get install ${packages})")
   message(STATUS "End-to-end run ${run} skipped: ${reason}")
-  add_test(NAME ${run}.unavailable COMMAND sh -c "echo '${run}: ${reason}'; exit 77")
-  set_tests_properties(${run}.unavailable PROPERTIES SKIP_RETURN_CODE 77)
+  string(REPLACE " " "+" names "${packages}")
+  add_test(NAME ${run}.unavailable.install.${names}
+           COMMAND sh -c "echo '${run}: ${reason}'; exit 77")
+  set_tests_properties(${run}.unavailable.install.${names} PROPERTIES SKIP_RETURN_CODE 77)
 endfunction()
 
 # A Linux build run under qemu-user, or skipped with the package it lacks.
@@ -55,9 +58,9 @@ function(add_qemu_run run build compiler compiler_package qemu target)
   find_program(BYTEVIEW_${run}_CXX NAMES ${compiler})
   find_program(BYTEVIEW_${run}_QEMU NAMES ${qemu})
   if(NOT BYTEVIEW_${run}_CXX)
-    skip_run(${run} "no ${compiler} (Debian: apt-get install ${compiler_package})")
+    skip_run(${run} ${compiler} ${compiler_package})
   elseif(NOT BYTEVIEW_${run}_QEMU)
-    skip_run(${run} "no ${qemu} (Debian: apt-get install qemu-user)")
+    skip_run(${run} ${qemu} qemu-user)
   else()
     add_other_build(${build})
     string(JOIN " " launcher ${BYTEVIEW_${run}_QEMU} ${ARGN})
@@ -71,7 +74,7 @@ if(BYTEVIEW_I686_CXX)
   add_other_build(linux-x86-32)
   add_e2e_run(x86-32 ${CMAKE_BINARY_DIR}/linux-x86-32/bin linux-x86-32 "")
 else()
-  skip_run(x86-32 "no i686-linux-gnu-g++ (Debian: apt-get install g++-i686-linux-gnu)")
+  skip_run(x86-32 i686-linux-gnu-g++ g++-i686-linux-gnu)
 endif()
 add_qemu_run(x86-32-pentium3 linux-x86-32 i686-linux-gnu-g++ g++-i686-linux-gnu qemu-i386
              linux-x86-32 -cpu pentium3)
@@ -83,7 +86,7 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
     add_e2e_run(x86-64-nehalem ${programs_dir} linux-x86-64
                 "${BYTEVIEW_QEMU_X86_64} -cpu Nehalem")
   else()
-    skip_run(x86-64-nehalem "no qemu-x86_64 (Debian: apt-get install qemu-user)")
+    skip_run(x86-64-nehalem qemu-x86_64 qemu-user)
   endif()
 endif()
 
@@ -103,10 +106,10 @@ if(BYTEVIEW_MINGW AND BYTEVIEW_WINE)
   add_e2e_run(windows-x86 ${CMAKE_BINARY_DIR}/windows-x86/bin windows-x86
               ${CMAKE_BINARY_DIR}/wine-launch.sh PROPERTIES FIXTURES_REQUIRED wine)
 elseif(NOT BYTEVIEW_MINGW)
-  skip_run(windows-x86 "no MinGW-w64 cross compiler (Debian: apt-get install g++-mingw-w64-i686)")
+  skip_run(windows-x86 "MinGW-w64 cross compiler" g++-mingw-w64-i686)
 else()
-  skip_run(windows-x86
-    "no Wine (Debian: dpkg --add-architecture i386; apt-get update; apt-get install wine wine32:i386)")
+  # wine32:i386 needs the i386 architecture first: dpkg --add-architecture i386; apt-get update.
+  skip_run(windows-x86 Wine "wine wine32:i386")
 endif()
 
 # ARM, 64- and 32-bit, and big-endian s390x.

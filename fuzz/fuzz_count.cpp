@@ -2,28 +2,13 @@
 // substring, against a count of the positions where the substring begins.
 // The first byte of the input gives the substring's length.
 
+#include "tests/reference.hpp"
 #include "txtsearch/txtsearch.cpp"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-namespace {
-
-std::size_t positions(const std::string &text, const std::string &pattern) {
-    const std::string searched = text.substr(0, text.find('\0'));
-    if (pattern.empty()) {
-        return 0;
-    }
-    std::size_t found = 0;
-    for (std::size_t i = 0; i + pattern.size() <= searched.size(); ++i) {
-        found += searched.compare(i, pattern.size(), pattern) == 0 ? 1 : 0;
-    }
-    return found;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size == 0) {
@@ -38,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // the NUL is caught.
     std::vector<char> buffer(text.begin(), text.end());
     buffer.push_back('\0');
-    const std::size_t expected = positions(text, pattern);
+    const std::size_t expected = reference::count(text, pattern);
     if (count_occurrences(buffer.data(), pattern.c_str()) != static_cast<int>(expected)) {
         std::abort();
     }
@@ -53,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         fold_and_count(both.data(), text.size(),
                        reinterpret_cast<const unsigned char *>(pattern.data()), pattern.size());
     const std::string folded_text(folded.data(), folded_size);
-    if (got.size != folded_size || got.occurrences != positions(folded_text, pattern)) {
+    if (got.size != folded_size || got.occurrences != reference::count(folded_text, pattern)) {
         std::abort();
     }
     return 0;

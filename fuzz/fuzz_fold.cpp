@@ -3,6 +3,7 @@
 // same length, whole or in pieces. The first byte of the input sets the
 // size of the pieces.
 
+#include "tests/reference.hpp"
 #include "txtsearch/txtsearch.cpp"
 
 #include <cstdint>
@@ -11,24 +12,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-std::string shifting_fold(const uint8_t *data, std::size_t size) {
-    std::vector<char> buffer(data, data + size);
-    buffer.push_back('\0');
-    std::size_t length = size;
-    for (std::size_t i = 0; i < length; ++i) {
-        if (buffer[i] == '\r' && buffer[i + 1] == '\n') {
-            buffer[i] = '\n';
-            std::memmove(&buffer[i + 1], &buffer[i + 2], length - i - 1);
-            --length;
-        }
-    }
-    return std::string(buffer.data(), length);
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size == 0) {
         return 0;
@@ -36,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::size_t piece = 1 + data[0];
     ++data;
     --size;
-    const std::string expected = shifting_fold(data, size);
+    const std::string expected =
+        reference::shifting_fold(std::string(reinterpret_cast<const char *>(data), size));
 
     std::vector<char> whole(data, data + size);
     whole.push_back('\0');

@@ -17,6 +17,8 @@
 #include <iostream>
 #include <ostream>
 
+namespace {
+
 struct Student {
     char name[17];
     uint16_t year_of_admission;
@@ -43,7 +45,8 @@ void fill_student(Student &student, const char *name, uint16_t year_of_admission
     student.group_leader = group_leader;
 }
 
-void print_student(const Student &student) {
+// The record in text form, one field a line and an empty line after them.
+[[maybe_unused]] void print_student(const Student &student) {
     std::cout << "Name: " << student.name << "\n"
               << "Year of Admission: " << student.year_of_admission << "\n"
               << "Average Score: " << student.average_score << "\n"
@@ -63,6 +66,8 @@ void print_in_hex(const void *data, size_t size) {
     }
     std::cout << std::dec << std::setfill(fill) << "\n";
 }
+
+} // namespace
 
 #ifndef MEMLAYOUT_NO_MAIN
 int main() {

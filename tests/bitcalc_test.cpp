@@ -74,35 +74,44 @@ TEST(Renderings, LeaveTheStreamFormatAsTheyFoundIt) {
 
 struct OperandRead {
     const char *input;
+    Follower follower;
     bool accepted;
     uint16_t value;
     const char *left; // what remains for the next read
 };
 
 TEST(ReadOperand, TakesOnlyWholeDecimalNumbersInRange) {
+    const Follower first = Follower::blank_or_operation;
+    const Follower second = Follower::blank;
     const OperandRead table[] = {
-        {"0", true, 0, ""},
-        {"65535", true, 65535, ""},
-        {"  \n\t 12 rest", true, 12, " rest"},
-        {"12&10", true, 12, "&10"},
-        {"007", true, 7, ""},
-        {"65536", false, 0, ""},
-        {"99999999999999999999999", false, 0, ""},
-        {"-1", false, 0, ""},
-        {"+5", false, 0, ""},
-        {"abc", false, 0, ""},
-        {"0x10", false, 0, ""},
-        {"1e3", false, 0, ""},
-        {"1.5", false, 0, ""},
-        {"12\xd9\xa3", false, 0, ""},
-        {"\xd9\xa3", false, 0, ""},
-        {"", false, 0, ""},
-        {"   \n", false, 0, ""},
+        {"0", first, true, 0, ""},
+        {"65535", first, true, 65535, ""},
+        {"  \n\t 12 rest", first, true, 12, " rest"},
+        {"12&10", first, true, 12, "&10"},
+        {"007", first, true, 7, ""},
+        {"65536", first, false, 0, ""},
+        {"99999999999999999999999", first, false, 0, ""},
+        {"-1", first, false, 0, ""},
+        {"+5", first, false, 0, ""},
+        {"abc", first, false, 0, ""},
+        {"0x10", first, false, 0, ""},
+        {"1e3", first, false, 0, ""},
+        {"1.5", first, false, 0, ""},
+        {"12\xd9\xa3", first, false, 0, ""},
+        {"\xd9\xa3", first, false, 0, ""},
+        {"", first, false, 0, ""},
+        {"   \n", first, false, 0, ""},
+        // The second operand is the last token: only a blank or the end may follow.
+        {"15\n", second, true, 15, "\n"},
+        {"15", second, true, 15, ""},
+        {"65,535", second, false, 0, ""},
+        {"1/2", second, false, 0, ""},
+        {"12&10", second, false, 0, ""},
     };
     for (const OperandRead &r : table) {
         std::istringstream in(r.input);
         uint16_t value = 4321;
-        const bool accepted = read_operand(in, value);
+        const bool accepted = read_operand(in, value, r.follower);
         EXPECT_EQ(accepted, r.accepted) << r.input;
         EXPECT_EQ(value, r.accepted ? r.value : 4321) << r.input;
         if (r.accepted) {
@@ -110,6 +119,62 @@ TEST(ReadOperand, TakesOnlyWholeDecimalNumbersInRange) {
             EXPECT_EQ(rest, r.left) << r.input;
         }
     }
+}
+
+TEST(ReadOperation, TakesOneTokenAndOnlyAOneCharacterTokenIsAnOperation) {
+    const struct {
+        const char *input;
+        bool read;
+        char operation;
+        const char *left;
+    } table[] = {
+        {"^ 15", true, '^', " 15"},
+        {"  \n &10", true, '&', "10"},
+        {"+2", true, '+', "2"},
+        {"2 3", true, '2', " 3"},
+        {"&& 2", true, '\0', " 2"},
+        {"^^2", true, '\0', "2"},
+        {"\xe2\x88\xa7 2", true, '\0', " 2"}, // U+2227, logical and
+        {"", false, 'x', ""},
+        {" \n\t", false, 'x', ""},
+    };
+    for (const auto &row : table) {
+        std::istringstream in(row.input);
+        char operation = 'x';
+        EXPECT_EQ(read_operation(in, operation), row.read) << row.input;
+        EXPECT_EQ(operation, row.operation) << row.input;
+        in.clear();
+        std::string rest((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(rest, row.left) << row.input;
+    }
+}
+
+TEST(DropRestOfLine, ReadsUpToTheLineFeedAndNothingOnceInputHasEnded) {
+    const struct {
+        const char *input;
+        int taken; // characters read before the drop
+        const char *left;
+    } table[] = {
+        {"240 ^ 15   more\nnext\n", 8, "next\n"},
+        {"15\nnext\n", 2, "next\n"},
+        {"15", 2, ""},
+    };
+    for (const auto &row : table) {
+        std::istringstream in(row.input);
+        in.ignore(row.taken);
+        drop_rest_of_line(in);
+        std::string rest((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(rest, row.left) << row.input;
+    }
+    // A failed read (an operand out of range) leaves the stream failed; the
+    // rest of its line is dropped all the same.
+    std::istringstream in("99999999999999999999999 & 1\nnext");
+    unsigned long number = 0;
+    in >> number;
+    ASSERT_TRUE(in.fail());
+    drop_rest_of_line(in);
+    std::string rest((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(rest, "next");
 }
 
 } // namespace

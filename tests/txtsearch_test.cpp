@@ -1,6 +1,7 @@
 // txtsearch's name rules, counting, line-end folding and line reading, called
 // in process; the fast paths are checked against plain references.
 
+#include "tests/reference.hpp"
 #include "txtsearch/txtsearch.cpp"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,10 @@ TEST(IsValidFilename, AppliesTheFourRulesInOrder) {
         {"C:", false},
         {"C:\\docs:old.txt", true},
         {"a.txt.bak", false},
+        // The last full stop decides, not the first.
+        {"my.notes.txt", true},
+        {"report.txt.old.bak", false},
+        {"./readme", false},
         {"C:\\dir.old\\data", false},
         {"notes.", false},
         {"notes.tx", false},
@@ -48,19 +53,6 @@ TEST(IsValidFilename, AppliesTheFourRulesInOrder) {
     for (const auto &row : table) {
         EXPECT_EQ(is_valid_filename(row.name), row.valid) << '"' << row.name << '"';
     }
-}
-
-// Positions of text, up to its first NUL, where pattern begins.
-int reference_count(const std::string &text, const std::string &pattern) {
-    const std::string searched = text.substr(0, text.find('\0'));
-    if (pattern.empty()) {
-        return 0;
-    }
-    int found = 0;
-    for (std::size_t i = 0; i + pattern.size() <= searched.size(); ++i) {
-        found += searched.compare(i, pattern.size(), pattern) == 0;
-    }
-    return found;
 }
 
 TEST(CountOccurrences, CountsOverlappingOccurrencesUpToTheNul) {
@@ -114,7 +106,7 @@ TEST(CountOccurrences, AgreesWithThePlainCountOnVariedInput) {
                 const std::size_t at = random() % (text.size() - 4);
                 pattern = text.substr(at, 1 + random() % (text.size() - at));
             }
-            const auto expected = static_cast<std::size_t>(reference_count(text, pattern));
+            const auto expected = reference::count(text, pattern);
             ASSERT_EQ(count_in(text, pattern, two_way::count), expected)
                 << text << " / " << pattern;
             ASSERT_EQ(count_in(text, pattern, count_matches), expected) << text << " / " << pattern;
@@ -136,23 +128,6 @@ TEST(CountOccurrences, HandlesPeriodicPatternsInPeriodicText) {
     }
     EXPECT_EQ(count_occurrences(abs.c_str(), "abababab"), 50000 - 3);
     EXPECT_EQ(count_occurrences(abs.c_str(), "ababababb"), 0);
-}
-
-// The fold as a pass that moves the rest of the text one place left for
-// every pair it folds; returns the text up to the NUL that ends it.
-std::string shifting_fold(const std::string &bytes) {
-    std::vector<char> buffer(bytes.begin(), bytes.end());
-    buffer.push_back('\0');
-    long size = static_cast<long>(bytes.size());
-    for (long i = 0; i < size; ++i) {
-        if (buffer[i] == '\r' && buffer[i + 1] == '\n') {
-            buffer[i] = '\n';
-            std::memmove(&buffer[i + 1], &buffer[i + 2], static_cast<std::size_t>(size - i - 1));
-            --size;
-        }
-    }
-    EXPECT_EQ(buffer[static_cast<std::size_t>(size)], '\0');
-    return std::string(buffer.data(), static_cast<std::size_t>(size));
 }
 
 // Folds bytes with span in pieces of at most piece bytes and returns the text
@@ -195,7 +170,7 @@ TEST(FoldLineEnds, FoldsEachCrLfPairAndKeepsLoneCrAndLf) {
         {"0123456789abcde\r\nx", "0123456789abcde\nx"},
     };
     for (const auto &row : table) {
-        EXPECT_EQ(shifting_fold(row.bytes), row.folded);
+        EXPECT_EQ(reference::shifting_fold(row.bytes), row.folded);
         EXPECT_EQ(folded_by(fold_span_portable, row.bytes), row.folded);
         EXPECT_EQ(folded(row.bytes), row.folded);
     }
@@ -208,7 +183,7 @@ TEST(FoldLineEnds, AgreesWithTheShiftingPassOnVariedInput) {
     for (const std::string &alphabet : alphabets) {
         for (int round = 0; round < 300; ++round) {
             const std::string bytes = random_text(random, alphabet, random() % 200);
-            const std::string expected = shifting_fold(bytes);
+            const std::string expected = reference::shifting_fold(bytes);
             ASSERT_EQ(folded_by(fold_span_portable, bytes), expected);
             ASSERT_EQ(folded(bytes), expected);
             ASSERT_EQ(folded_by(fold_span, bytes, 1 + random() % 40), expected);
@@ -220,7 +195,7 @@ TEST(FoldLineEnds, AgreesWithTheShiftingPassOnVariedInput) {
         bytes[at] = '\r';
         bytes[at + 1] = '\n';
         bytes[47] = '\r';
-        ASSERT_EQ(folded(bytes), shifting_fold(bytes)) << at;
+        ASSERT_EQ(folded(bytes), reference::shifting_fold(bytes)) << at;
     }
 }
 
@@ -235,7 +210,7 @@ TEST(FoldAndCount, GivesTheTextAndCountOfFoldingThenCounting) {
             bytes[150000 + random() % 200000] = '\0';
         }
         const std::string pattern = random_text(random, "ab\r\n", 1 + random() % 6);
-        const std::string expected_text = shifting_fold(bytes);
+        const std::string expected_text = reference::shifting_fold(bytes);
         std::vector<char> buffer(bytes.begin(), bytes.end());
         buffer.push_back('\0');
         const FoldedSearch got =
@@ -244,7 +219,7 @@ TEST(FoldAndCount, GivesTheTextAndCountOfFoldingThenCounting) {
         ASSERT_EQ(got.size, expected_text.size());
         ASSERT_EQ(std::string(buffer.data(), got.size), expected_text);
         ASSERT_EQ(buffer[got.size], '\0');
-        ASSERT_EQ(got.occurrences, std::size_t(reference_count(expected_text, pattern))) << pattern;
+        ASSERT_EQ(got.occurrences, reference::count(expected_text, pattern)) << pattern;
     }
     std::string empty;
     EXPECT_EQ(fold_and_count_occurrences(&empty[0], 0, "a"), 0);

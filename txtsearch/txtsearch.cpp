@@ -21,6 +21,7 @@
 #include <ios>
 #include <iostream>
 #include <istream>
+#include <limits>
 #include <new>
 #include <system_error>
 
@@ -36,7 +37,6 @@ const std::size_t filename_capacity = 260;      // 259 characters and a NUL
 const std::size_t search_string_capacity = 100; // 99 characters and a NUL
 // The length must fit a signed 32-bit long, as on the 32-bit target.
 const long long max_file_size = 2147483647LL;
-} // namespace
 
 // --- Name rules ---
 
@@ -329,7 +329,7 @@ int as_int(std::size_t count) {
 
 // Returns the number of positions in text, up to its NUL, where substring
 // begins; 0 for an empty substring; INT_MAX at the most.
-int count_occurrences(const char *text, const char *substring) {
+[[maybe_unused]] int count_occurrences(const char *text, const char *substring) {
     const std::size_t m = std::strlen(substring);
     if (m == 0) {
         return 0;
@@ -571,17 +571,108 @@ Line read_line(std::istream &in, char *buffer, std::size_t capacity) {
     }
 }
 
-bool is_directory(const char *filename) {
-    std::error_code error;
-    return std::filesystem::is_directory(std::filesystem::path(filename), error);
+// Reads and drops what is left of a line that was too long to take, up to
+// and including its line feed, so that the rest is not left behind for the
+// shell. The line feed has not been read yet, so this never waits for a
+// line not yet typed.
+void drop_rest_of_line(std::istream &in) {
+    in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
 }
 
-// The file's length from its end position; -1 when it has none (a pipe).
-long long file_length(std::ifstream &file) {
+// What a name stands for, looked at before it is opened: only a regular file
+// is loaded, and a FIFO or a device must be refused before an open or a read
+// can wait on it for ever.
+enum class FileKind { regular, directory, special, unknown };
+
+FileKind file_kind(const char *filename) {
+    std::error_code error;
+    const std::filesystem::file_status status =
+        std::filesystem::status(std::filesystem::path(filename), error);
+    switch (status.type()) {
+    case std::filesystem::file_type::regular:
+        return FileKind::regular;
+    case std::filesystem::file_type::directory:
+        return FileKind::directory;
+    case std::filesystem::file_type::fifo:
+    case std::filesystem::file_type::socket:
+    case std::filesystem::file_type::character:
+    case std::filesystem::file_type::block:
+        return FileKind::special;
+    default:
+        return FileKind::unknown; // missing, or not to be looked at: the open tells
+    }
+}
+
+// The file's length from its end position, with the read position put back
+// at the start; 0 when the file states none (the files under /proc).
+long long stated_length(std::ifstream &file) {
     file.seekg(0, std::ios::end);
     const std::streamoff end = file.tellg();
+    const bool stated = static_cast<bool>(file) && end > 0;
+    file.clear();
     file.seekg(0, std::ios::beg);
-    return file ? static_cast<long long>(end) : -1;
+    file.clear();
+    return stated ? static_cast<long long>(end) : 0;
+}
+
+enum class Load { done, unreadable, too_large };
+
+// The loaded text: size bytes and a NUL, in a buffer of capacity bytes.
+struct Text {
+    char *buffer;
+    std::size_t capacity;
+    std::size_t size;
+};
+
+// Reads exactly length bytes, which the file states it has, and a NUL.
+Load read_stated(std::ifstream &file, long long length, Text &text) {
+    text.capacity = static_cast<std::size_t>(length) + 1;
+    text.buffer = allocate_text_buffer(text.capacity);
+    if (text.buffer == nullptr) {
+        return Load::unreadable;
+    }
+    file.read(text.buffer, static_cast<std::streamsize>(length));
+    if (file.gcount() != static_cast<std::streamsize>(length)) {
+        return Load::unreadable;
+    }
+    text.size = static_cast<std::size_t>(length);
+    text.buffer[text.size] = '\0';
+    return Load::done;
+}
+
+// Reads a file that states no length to its end, into a buffer that doubles
+// when full, and a NUL; more than max_file_size bytes is too large.
+Load read_to_end(std::ifstream &file, Text &text) {
+    const std::size_t limit = static_cast<std::size_t>(max_file_size) + 2;
+    text.capacity = std::size_t{1} << 16;
+    text.buffer = allocate_text_buffer(text.capacity);
+    text.size = 0;
+    for (;;) {
+        if (text.buffer == nullptr) {
+            return Load::unreadable;
+        }
+        const std::size_t room = text.capacity - 1 - text.size;
+        file.read(text.buffer + text.size, static_cast<std::streamsize>(room));
+        text.size += static_cast<std::size_t>(file.gcount());
+        if (text.size > static_cast<std::size_t>(max_file_size)) {
+            return Load::too_large;
+        }
+        if (file.bad() || (!file && !file.eof())) {
+            return Load::unreadable;
+        }
+        if (file.eof()) {
+            text.buffer[text.size] = '\0';
+            return Load::done;
+        }
+        const std::size_t grown = text.capacity > limit / 2 ? limit : 2 * text.capacity;
+        char *larger = allocate_text_buffer(grown);
+        if (larger != nullptr) {
+            std::memcpy(larger, text.buffer, text.size);
+        }
+        release_text_buffer(text.buffer, text.capacity);
+        text.buffer = larger;
+        text.capacity = grown;
+    }
 }
 
 int fail(const char *message) {
@@ -589,51 +680,57 @@ int fail(const char *message) {
     return 1;
 }
 
+} // namespace
+
 #ifndef TXTSEARCH_NO_MAIN
 int main() {
     char filename[filename_capacity];
     std::cout << "Enter filename: ";
     const Line name_line = read_line(std::cin, filename, sizeof filename);
-    if (name_line == Line::too_long || !is_valid_filename(filename)) {
+    if (name_line == Line::too_long) {
+        drop_rest_of_line(std::cin);
+        return fail("Invalid filename.");
+    }
+    if (!is_valid_filename(filename)) {
         return fail("Invalid filename.");
     }
 
-    std::ifstream file(filename, std::ios::binary);
-    if (!file || is_directory(filename)) {
+    const FileKind kind = file_kind(filename);
+    if (kind == FileKind::directory) {
         return fail("Failed to open file.");
     }
-    const long long length = file_length(file);
-    if (length < 0) {
+    if (kind == FileKind::special) {
         return fail("Failed to read file.");
     }
+    std::ifstream file(filename, std::ios::binary);
+    if (!file) {
+        return fail("Failed to open file.");
+    }
+    const long long length = stated_length(file);
     if (length > max_file_size) {
         return fail("File too large.");
     }
-    auto size = static_cast<long>(length);
-    const std::size_t buffer_size = static_cast<std::size_t>(size) + 1;
-    char *buffer = allocate_text_buffer(buffer_size);
-    if (buffer == nullptr) {
-        return fail("Failed to read file.");
+    Text text = {nullptr, 0, 0};
+    const Load load = length > 0 ? read_stated(file, length, text) : read_to_end(file, text);
+    if (load != Load::done) {
+        release_text_buffer(text.buffer, text.capacity);
+        return fail(load == Load::too_large ? "File too large." : "Failed to read file.");
     }
-    file.read(buffer, size);
-    if (file.gcount() != size) {
-        release_text_buffer(buffer, buffer_size);
-        return fail("Failed to read file.");
-    }
-    buffer[size] = '\0';
 
     // The fold of the text is done with the count, in one pass over it.
     char search_string[search_string_capacity];
     std::cout << "Enter string to search: ";
     const Line search_line = read_line(std::cin, search_string, sizeof search_string);
     if (search_line != Line::read) {
-        release_text_buffer(buffer, buffer_size);
-        return fail(search_line == Line::too_long ? "Search string too long."
-                                                  : "No search string given.");
+        release_text_buffer(text.buffer, text.capacity);
+        if (search_line == Line::too_long) {
+            drop_rest_of_line(std::cin);
+            return fail("Search string too long.");
+        }
+        return fail("No search string given.");
     }
-    const int occurrences =
-        fold_and_count_occurrences(buffer, static_cast<std::size_t>(size), search_string);
-    release_text_buffer(buffer, buffer_size);
+    const int occurrences = fold_and_count_occurrences(text.buffer, text.size, search_string);
+    release_text_buffer(text.buffer, text.capacity);
 
     std::cout << "Occurrences of '" << search_string << "': " << occurrences << "\n";
     if (!std::cout.flush()) {

@@ -23,12 +23,6 @@ const std::string xor_240_15 = prompts + "Result in hexadecimal: 00 f0 ^ 00 0f =
                                          "00000000 00001111 =\n"
                                          "00000000 11111111\n";
 
-class Bitcalc : public testing::TestWithParam<Case> {};
-
-TEST_P(Bitcalc, Dialogue) {
-    e2e::check("bitcalc", GetParam());
-}
-
 const Case cases[] = {
     {"xor_of_240_and_15_one_answer_a_line", "240\n^\n15\n", {}, xor_240_15, "", 0},
     {"all_three_answers_on_one_line", "240 ^ 15\n", {}, xor_240_15, "", 0},
@@ -79,10 +73,16 @@ const Case cases[] = {
     {"second_operand_above_range", "1 & 70000\n", {}, prompts, bad_operand, 1},
     {"negative_second_operand", "1 & -1\n", {}, prompts, bad_operand, 1},
     {"input_ends_before_the_second_operand", "1 &", {}, prompts, bad_operand, 1},
+    // Only the first operand may be followed directly by the operation.
+    {"second_operand_with_a_thousands_comma", "255 & 65,535\n", {}, prompts, bad_operand, 1},
+    {"second_operand_as_a_fraction", "255 & 1/2\n", {}, prompts, bad_operand, 1},
+    {"second_operand_followed_by_an_operation", "1 & 2&3\n", {}, prompts, bad_operand, 1},
+    // The operation is one token, and only a token of one character can be one.
+    {"doubled_and_is_no_operation", "1 && 2\n", {}, prompts, bad_operation, 1},
+    {"doubled_xor_is_no_operation", "1 ^^ 2\n", {}, prompts, bad_operation, 1},
+    {"logical_and_sign_is_no_operation", "1 \xe2\x88\xa7 2\n", {}, prompts, bad_operation, 1},
+    {"operation_token_ended_by_the_second_operand", "1 &&2\n", {}, prompts, bad_operation, 1},
 };
-
-INSTANTIATE_TEST_SUITE_P(Cases, Bitcalc, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<Case> &info) { return info.param.name; });
 
 const std::string megabyte_of_ones(1 << 20, '1');
 const std::string megabyte_of_zeros(1 << 20, '0');
@@ -128,13 +128,46 @@ std::vector<Case> sweep() {
     return rows;
 }
 
-class BitcalcSweep : public testing::TestWithParam<Case> {};
+// Answers typed at a terminal: the rest of the line the dialogue ends on is
+// read, however long, and the next line is left for the shell.
+std::vector<Case> at_a_terminal() {
+    const std::string padding(1500, ' ');
+    const std::string next = "echo NEXT\n";
+    const char *const no_terminal = "the Windows build reads a console, not a terminal";
+    const struct {
+        const char *name;
+        std::string typed;
+        std::string out;
+        std::string err;
+        int status;
+    } rows[] = {
+        {"long_line_after_a_result", "240 ^ 15" + padding + "echo LEAKED\n", xor_240_15, "", 0},
+        {"long_line_after_a_rejected_first_operand", "abc" + padding + "echo LEAKED\n",
+         first_prompt, bad_operand, 1},
+        {"long_line_after_a_rejected_second_operand", "240 ^ 70000" + padding + "echo LEAKED\n",
+         prompts, bad_operand, 1},
+        {"long_line_after_a_rejected_operation", "240 + 15" + padding + "echo LEAKED\n", prompts,
+         bad_operation, 1},
+        {"answers_one_a_line_leave_the_next_line", "240\n^\n15\n", xor_240_15, "", 0},
+    };
+    std::vector<Case> cases;
+    for (const auto &row : rows) {
+        Case c{row.name, row.typed + next, {}, row.out, row.err, row.status, no_terminal};
+        c.in = e2e::Stream::terminal;
+        c.next_line = next;
+        cases.push_back(c);
+    }
+    return cases;
+}
 
-TEST_P(BitcalcSweep, Dialogue) {
+class Bitcalc : public testing::TestWithParam<Case> {};
+
+TEST_P(Bitcalc, Dialogue) {
     e2e::check("bitcalc", GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BitcalcSweep, testing::ValuesIn(sweep()),
-                         [](const testing::TestParamInfo<Case> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, Bitcalc, testing::ValuesIn(cases), e2e::case_name);
+INSTANTIATE_TEST_SUITE_P(Sweep, Bitcalc, testing::ValuesIn(sweep()), e2e::case_name);
+INSTANTIATE_TEST_SUITE_P(Terminal, Bitcalc, testing::ValuesIn(at_a_terminal()), e2e::case_name);
 
 } // namespace

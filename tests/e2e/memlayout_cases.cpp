@@ -170,9 +170,6 @@ TEST_P(MemlayoutOutput, IsAnErrorWhenNotDelivered) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MemlayoutOutput,
-                         testing::ValuesIn(e2e::undeliverable_output("", {})),
-                         [](const testing::TestParamInfo<e2e::Case> &info) {
-                             return info.param.name;
-                         });
+                         testing::ValuesIn(e2e::undeliverable_output("", {})), e2e::case_name);
 
 } // namespace

@@ -17,12 +17,11 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace e2e {
 namespace {
-
-const int run_timeout_seconds = 300;
 
 std::string env_or(const char *name, const std::string &fallback) {
     const char *value = std::getenv(name);
@@ -78,6 +77,38 @@ void set_nonblocking(int fd) {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
 }
 
+// A pseudo-terminal in canonical mode without echo: its master end, where
+// input is typed, and its terminal end, which the program reads.
+struct Terminal {
+    int master = -1;
+    int terminal = -1;
+};
+
+Terminal open_terminal() {
+    Terminal t;
+    t.master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (t.master < 0 || grantpt(t.master) != 0 || unlockpt(t.master) != 0) {
+        throw std::runtime_error("no pseudo-terminal");
+    }
+    t.terminal = open(ptsname(t.master), O_RDWR | O_NOCTTY);
+    termios mode{};
+    if (t.terminal < 0 || tcgetattr(t.terminal, &mode) != 0) {
+        throw std::runtime_error("cannot open the pseudo-terminal");
+    }
+    mode.c_lflag |= ICANON;
+    mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+    tcsetattr(t.terminal, TCSANOW, &mode);
+    return t;
+}
+
+// What a reader of the terminal gets next, as a shell's read of one line.
+std::string next_line_of(int terminal) {
+    set_nonblocking(terminal);
+    char line[8192];
+    const ssize_t n = read(terminal, line, sizeof line);
+    return n > 0 ? std::string(line, static_cast<std::size_t>(n)) : "";
+}
+
 // Gives the child the stream it is meant to have as descriptor fd.
 void child_stream(Stream kind, int pipe_end, int fd) {
     if (kind == Stream::closed) {
@@ -110,7 +141,11 @@ bool big_endian() {
 }
 
 Outcome run(const std::string &program, const std::string &input, const std::string &cwd, Stream in,
-            Stream out) {
+            Stream out, int time_limit) {
+    Terminal terminal;
+    if (in == Stream::terminal) {
+        terminal = open_terminal();
+    }
     int to_child[2];
     int from_out[2];
     int from_err[2];
@@ -131,7 +166,11 @@ Outcome run(const std::string &program, const std::string &input, const std::str
     }
     if (pid == 0) {
         setpgid(0, 0);
-        child_stream(in, to_child[0], 0);
+        child_stream(in, in == Stream::terminal ? terminal.terminal : to_child[0], 0);
+        if (in == Stream::terminal) {
+            close(terminal.master);
+            close(terminal.terminal);
+        }
         child_stream(out, from_out[1], 1);
         dup2(from_err[1], 2);
         for (int fd :
@@ -147,19 +186,22 @@ Outcome run(const std::string &program, const std::string &input, const std::str
     close(to_child[0]);
     close(from_out[1]);
     close(from_err[1]);
+    if (in == Stream::terminal) {
+        close(to_child[1]);
+        to_child[1] = terminal.master;
+    }
     set_nonblocking(to_child[1]);
 
     Outcome outcome;
     std::size_t written = 0;
     int feed = to_child[1];
-    if (input.empty()) {
+    if (input.empty() && in != Stream::terminal) {
         close(feed);
         feed = -1;
     }
     int readers[2] = {from_out[0], from_err[0]};
     std::string *sinks[2] = {&outcome.out, &outcome.err};
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::seconds(run_timeout_seconds);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(time_limit);
     bool timed_out = false;
     signal(SIGPIPE, SIG_IGN);
     while (readers[0] >= 0 || readers[1] >= 0) {
@@ -189,19 +231,27 @@ Outcome run(const std::string &program, const std::string &input, const std::str
             if (n > 0) {
                 written += static_cast<std::size_t>(n);
             }
+            // The terminal stays open: a program reading on waits, as it would at a shell.
             if (n < 0 || written == input.size()) {
-                close(feed);
+                if (in != Stream::terminal) {
+                    close(feed);
+                }
                 feed = -1;
             }
         }
     }
-    for (int fd : {readers[0], readers[1], feed}) {
+    for (int fd : {readers[0], readers[1], in == Stream::terminal ? -1 : feed}) {
         if (fd >= 0) {
             close(fd);
         }
     }
     int wait_status = 0;
     waitpid(pid, &wait_status, 0);
+    if (in == Stream::terminal) {
+        outcome.next_line = next_line_of(terminal.terminal);
+        close(terminal.terminal);
+        close(terminal.master);
+    }
     if (timed_out) {
         outcome.status = -1;
     } else if (WIFEXITED(wait_status)) {
@@ -263,17 +313,20 @@ void check(const std::string &program, const Case &c) {
         write_file(dir.path + "/" + file.first, file.second);
     }
     const int held = c.setup ? c.setup(dir.path) : -1;
-    const Outcome got = run(program, c.input, dir.path, c.in, c.out_to);
+    const Outcome got = run(program, c.input, dir.path, c.in, c.out_to, c.time_limit);
     if (held >= 0) {
         close(held);
     }
     EXPECT_EQ(got.out, c.out) << "standard output";
     EXPECT_EQ(got.err, c.err) << "standard error";
     EXPECT_EQ(got.status, c.status) << "exit status";
+    if (c.in == Stream::terminal) {
+        EXPECT_EQ(got.next_line, c.next_line) << "what the shell reads next from the terminal";
+    }
 }
 
-std::string case_name(const Case &c) {
-    return c.name;
+std::string case_name(const testing::TestParamInfo<Case> &info) {
+    return info.param.name;
 }
 
 void PrintTo(const Case &c, std::ostream *os) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -33,20 +34,28 @@ bool on_windows();
 bool pointers_are_64_bit();
 bool big_endian();
 
-enum class Stream { pipe, closed, dev_full };
+// terminal: standard input is a pseudo-terminal in canonical mode (echo
+// off), as when a user types at a shell; the input is typed on it.
+enum class Stream { pipe, closed, dev_full, terminal };
 
 struct Outcome {
     std::string out;
     std::string err;
     int status = -1;
+    // With a terminal: what the next reader of the terminal, the shell, gets
+    // after the program has ended, up to a line feed.
+    std::string next_line;
 };
+
+const int default_time_limit = 300;
 
 // Runs program (a file name in the target's bin folder) with input on standard
 // input and cwd as working folder. Output written as CR LF by a Windows build
-// is folded to LF. A run that has not ended after a generous time is killed
-// and reported with status -1.
+// is folded to LF. A run that has not ended after time_limit seconds is
+// killed and reported with status -1.
 Outcome run(const std::string &program, const std::string &input, const std::string &cwd,
-            Stream in = Stream::pipe, Stream out = Stream::pipe);
+            Stream in = Stream::pipe, Stream out = Stream::pipe,
+            int time_limit = default_time_limit);
 
 // A fresh, empty folder that is removed with everything in it when the value
 // goes out of scope.
@@ -75,6 +84,9 @@ struct Case {
     std::function<int(const std::string &dir)> setup = nullptr;
     Stream in = Stream::pipe;
     Stream out_to = Stream::pipe;
+    // With in == Stream::terminal: the line the shell must read next.
+    std::string next_line = {};
+    int time_limit = default_time_limit;
 };
 
 // The run of input with files, once with standard output on a full device
@@ -87,8 +99,8 @@ undeliverable_output(const std::string &input,
 // Runs one case in a fresh folder and checks output, error and status exactly.
 void check(const std::string &program, const Case &c);
 
-// For gtest's parameter names.
-std::string case_name(const Case &c);
+// For gtest's parameter names: the case's own name.
+std::string case_name(const testing::TestParamInfo<Case> &info);
 void PrintTo(const Case &c, std::ostream *os);
 
 } // namespace e2e

@@ -2,9 +2,12 @@
 // and the message and status for every name, file and answer it cannot use.
 
 #include "runner.hpp"
+#include "tests/reference.hpp"
 
 #include <fcntl.h>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,12 +66,6 @@ const std::string search_99(99, 's');
 // Why a search for a CR cannot be typed on Windows.
 const char *const cr_search = "standard input is in text mode there, which takes a typed CR LF "
                               "for a line feed, so a search string cannot end in a CR";
-
-class Txtsearch : public testing::TestWithParam<Case> {};
-
-TEST_P(Txtsearch, Dialogue) {
-    e2e::check("txtsearch", GetParam());
-}
 
 const Case cases[] = {
     {"counts_overlapping_occurrences", "a.txt\naa\n", {{"a.txt", "aaaa"}}, found("aa", 3), "", 0},
@@ -184,9 +181,6 @@ const Case cases[] = {
      1},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, Txtsearch, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<Case> &info) { return info.param.name; });
-
 std::string bytes_from_1_to_255() {
     std::string bytes;
     for (int c = 1; c <= 255; ++c) {
@@ -276,14 +270,94 @@ std::vector<Case> sweep() {
     return rows;
 }
 
-class TxtsearchSweep : public testing::TestWithParam<Case> {};
+// Names of what is not a regular file: each is refused before an open or a
+// read could wait on it, or read to its end when its length is not stated.
+std::vector<Case> special_files() {
+    const char *const no_such_files = "the Windows build has no FIFOs, devices or /proc";
+    std::vector<Case> rows;
+    Case fifo{"fifo_that_nobody_writes_to",
+              "lonely.txt\nx\n",
+              {},
+              name_prompt,
+              "Failed to read file.\n",
+              1,
+              no_such_files,
+              [](const std::string &dir) {
+                  mkfifo((dir + "/lonely.txt").c_str(), 0600);
+                  return -1;
+              }};
+    fifo.time_limit = 60;
+    rows.push_back(fifo);
+    for (const char *device : {"/dev/null", "/dev/zero", "/dev/urandom"}) {
+        std::string name = std::string("character_device_") + (device + 5);
+        rows.push_back({name,
+                        std::string(device) + "\nx\n",
+                        {},
+                        name_prompt,
+                        "Failed to read file.\n",
+                        1,
+                        no_such_files});
+    }
+    // Files under /proc state a length of 0 but have text; the count is
+    // that of the text as read here.
+    std::ifstream version("/proc/version", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(version)), {});
+    rows.push_back({"file_that_states_no_length",
+                    "/proc/version\nLinux\n",
+                    {},
+                    found("Linux", static_cast<int>(reference::count(text, "Linux"))),
+                    "",
+                    0,
+                    no_such_files});
+    return rows;
+}
 
-TEST_P(TxtsearchSweep, Dialogue) {
+// Answers typed at a terminal: an answer too long to take is read to the end
+// of its line, and the next line is left for the shell.
+std::vector<Case> at_a_terminal() {
+    const std::string next = "echo NEXT\n";
+    const char *const no_terminal = "the Windows build reads a console, not a terminal";
+    std::vector<Case> rows = {
+        {"long_name",
+         std::string(1024, 'a') + "echo LEAKED\n" + next,
+         {},
+         name_prompt,
+         "Invalid filename.\n",
+         1,
+         no_terminal},
+        {"long_search_string",
+         "a.txt\n" + std::string(1100, 's') + "echo LEAKED\n" + next,
+         {{"a.txt", "s"}},
+         prompts,
+         "Search string too long.\n",
+         1,
+         no_terminal},
+        {"answers_leave_the_next_line",
+         "a.txt\nx\n" + next,
+         {{"a.txt", "xx"}},
+         found("x", 2),
+         "",
+         0,
+         no_terminal},
+    };
+    for (Case &c : rows) {
+        c.in = e2e::Stream::terminal;
+        c.next_line = next;
+    }
+    return rows;
+}
+
+class Txtsearch : public testing::TestWithParam<Case> {};
+
+TEST_P(Txtsearch, Dialogue) {
     e2e::check("txtsearch", GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TxtsearchSweep, testing::ValuesIn(sweep()),
-                         [](const testing::TestParamInfo<Case> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, Txtsearch, testing::ValuesIn(cases), e2e::case_name);
+INSTANTIATE_TEST_SUITE_P(Sweep, Txtsearch, testing::ValuesIn(sweep()), e2e::case_name);
+INSTANTIATE_TEST_SUITE_P(SpecialFiles, Txtsearch, testing::ValuesIn(special_files()),
+                         e2e::case_name);
+INSTANTIATE_TEST_SUITE_P(Terminal, Txtsearch, testing::ValuesIn(at_a_terminal()), e2e::case_name);
 
 TEST(Txtsearch, FileWithoutReadPermissionCannotBeOpened) {
     if (geteuid() == 0) {
