@@ -1,5 +1,6 @@
-// count_occurrences and the count made while folding, on arbitrary text and
-// substring, against a count of the positions where the substring begins.
+// count_occurrences, every kernel's count and the dialogue's search on both
+// routes, on arbitrary text and substring, against a count of the positions
+// where the substring begins.
 // The first byte of the input gives the substring's length.
 
 #include "tests/reference.hpp"
@@ -7,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -30,16 +32,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (pattern.empty()) {
         return 0;
     }
-    // Counted while folding: the same as counting in the folded text.
-    std::vector<char> folded(buffer);
-    const std::size_t folded_size = fold_line_ends(folded.data(), text.size());
-    std::vector<char> both(buffer);
-    const FoldedSearch got =
-        fold_and_count(both.data(), text.size(),
-                       reinterpret_cast<const unsigned char *>(pattern.data()), pattern.size());
-    const std::string folded_text(folded.data(), folded_size);
-    if (got.size != folded_size || got.occurrences != reference::count(folded_text, pattern)) {
-        std::abort();
+    // Every kernel, alone and on both routes of the dialogue: with the fold,
+    // the count in the folded text; without it, for a pattern with neither
+    // CR nor LF, the same count.
+    const auto *p = reinterpret_cast<const unsigned char *>(pattern.data());
+    const std::string folded_text = reference::shifting_fold(text);
+    const std::size_t expected_folded = reference::count(folded_text, pattern);
+    const bool has_cr = pattern.find_first_of("\r\n") != std::string::npos;
+    for (Isa isa : {Isa::portable, Isa::sse2, Isa::avx2, Isa::neon}) {
+        if (!cpu_has(isa)) {
+            continue;
+        }
+        const Kernels kernels = kernels_of(isa);
+        const std::size_t searched = std::strlen(buffer.data());
+        if (kernels.count(reinterpret_cast<const unsigned char *>(buffer.data()), searched, p,
+                          pattern.size()) != expected) {
+            std::abort();
+        }
+        std::vector<char> both(buffer);
+        const Search folding =
+            search_text(both.data(), text.size(), p, pattern.size(), true, kernels);
+        if (folding.size != folded_text.size() ||
+            std::memcmp(both.data(), folded_text.data(), folded_text.size()) != 0 ||
+            folding.occurrences != expected_folded) {
+            std::abort();
+        }
+        std::vector<char> raw(buffer);
+        if (!has_cr &&
+            search_text(raw.data(), text.size(), p, pattern.size(), false, kernels).occurrences !=
+                expected_folded) {
+            std::abort();
+        }
     }
     return 0;
 }

@@ -30,8 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::abort();
     }
 
-    Fold (*const spans[])(char *, Fold, std::size_t) = {fold_span_portable, fold_span};
-    for (auto span : spans) {
+    for (Isa isa : {Isa::portable, Isa::sse2, Isa::avx2, Isa::neon}) {
+        if (!cpu_has(isa)) {
+            continue;
+        }
+        const auto span = kernels_of(isa).fold;
         std::vector<char> buffer(data, data + size);
         buffer.push_back('\0');
         Fold fold = {0, 0};

@@ -87,6 +87,17 @@ std::string random_text(std::mt19937 &random, const std::string &alphabet, std::
     return text;
 }
 
+// Every kernel this CPU can run; the portable one always.
+std::vector<Kernels> runnable_kernels() {
+    std::vector<Kernels> all;
+    for (Isa isa : {Isa::portable, Isa::sse2, Isa::avx2, Isa::neon}) {
+        if (cpu_has(isa)) {
+            all.push_back(kernels_of(isa));
+        }
+    }
+    return all;
+}
+
 std::size_t count_in(const std::string &text, const std::string &pattern,
                      std::size_t (*counter)(const unsigned char *, std::size_t,
                                             const unsigned char *, std::size_t)) {
@@ -109,8 +120,36 @@ TEST(CountOccurrences, AgreesWithThePlainCountOnVariedInput) {
             const auto expected = reference::count(text, pattern);
             ASSERT_EQ(count_in(text, pattern, two_way::count), expected)
                 << text << " / " << pattern;
-            ASSERT_EQ(count_in(text, pattern, count_matches), expected) << text << " / " << pattern;
+            for (const Kernels &kernels : runnable_kernels()) {
+                ASSERT_EQ(count_in(text, pattern, kernels.count), expected)
+                    << kernels.name << ": " << text << " / " << pattern;
+            }
             ASSERT_EQ(count_occurrences(text.c_str(), pattern.c_str()), int(expected));
+        }
+    }
+}
+
+TEST(CountOccurrences, EveryKernelHandlesPeriodicPatternsInPeriodicText) {
+    const std::string as(100000, 'a');
+    std::string abs;
+    for (int i = 0; i < 50000; ++i) {
+        abs += "ab";
+    }
+    const struct {
+        const std::string &text;
+        std::string pattern;
+        std::size_t count;
+    } table[] = {
+        {as, std::string(99, 'a'), 100000 - 98},
+        {as, "aa", 99999},
+        {as, std::string(49, 'a') + "b" + std::string(49, 'a'), 0},
+        {abs, "abababab", 50000 - 3},
+        {abs, "ababababb", 0},
+    };
+    for (const Kernels &kernels : runnable_kernels()) {
+        for (const auto &row : table) {
+            EXPECT_EQ(count_in(row.text, row.pattern, kernels.count), row.count)
+                << kernels.name << ": " << row.pattern;
         }
     }
 }
@@ -171,7 +210,9 @@ TEST(FoldLineEnds, FoldsEachCrLfPairAndKeepsLoneCrAndLf) {
     };
     for (const auto &row : table) {
         EXPECT_EQ(reference::shifting_fold(row.bytes), row.folded);
-        EXPECT_EQ(folded_by(fold_span_portable, row.bytes), row.folded);
+        for (const Kernels &kernels : runnable_kernels()) {
+            EXPECT_EQ(folded_by(kernels.fold, row.bytes), row.folded) << kernels.name;
+        }
         EXPECT_EQ(folded(row.bytes), row.folded);
     }
 }
@@ -184,48 +225,104 @@ TEST(FoldLineEnds, AgreesWithTheShiftingPassOnVariedInput) {
         for (int round = 0; round < 300; ++round) {
             const std::string bytes = random_text(random, alphabet, random() % 200);
             const std::string expected = reference::shifting_fold(bytes);
-            ASSERT_EQ(folded_by(fold_span_portable, bytes), expected);
             ASSERT_EQ(folded(bytes), expected);
-            ASSERT_EQ(folded_by(fold_span, bytes, 1 + random() % 40), expected);
+            for (const Kernels &kernels : runnable_kernels()) {
+                ASSERT_EQ(folded_by(kernels.fold, bytes), expected) << kernels.name;
+                ASSERT_EQ(folded_by(kernels.fold, bytes, 1 + random() % 40), expected)
+                    << kernels.name;
+            }
         }
     }
-    // CR LF at every place relative to a 16-byte block.
-    for (std::size_t at = 0; at < 40; ++at) {
-        std::string bytes(48, 'x');
+    // CR LF at every place relative to a 16- and a 32-byte block.
+    for (std::size_t at = 0; at < 72; ++at) {
+        std::string bytes(80, 'x');
         bytes[at] = '\r';
         bytes[at + 1] = '\n';
-        bytes[47] = '\r';
-        ASSERT_EQ(folded(bytes), reference::shifting_fold(bytes)) << at;
+        bytes[79] = '\r';
+        for (const Kernels &kernels : runnable_kernels()) {
+            ASSERT_EQ(folded_by(kernels.fold, bytes), reference::shifting_fold(bytes))
+                << kernels.name << " " << at;
+        }
     }
 }
 
-TEST(FoldAndCount, GivesTheTextAndCountOfFoldingThenCounting) {
+// Searches bytes as the dialogue does, on either route, with kernels.
+Search searched(const std::string &bytes, const std::string &pattern, bool fold_first,
+                const Kernels &kernels, std::string *text_after = nullptr) {
+    std::vector<char> buffer(bytes.begin(), bytes.end());
+    buffer.push_back('\0');
+    const Search got = search_text(buffer.data(), bytes.size(),
+                                   reinterpret_cast<const unsigned char *>(pattern.data()),
+                                   pattern.size(), fold_first, kernels);
+    if (text_after != nullptr) {
+        *text_after = std::string(buffer.data(), got.size);
+        EXPECT_EQ(buffer[got.size], '\0');
+    }
+    return got;
+}
+
+// Both routes, the fold and the count of the text as read, against the
+// shifting fold followed by a plain count.
+void expect_both_routes_agree(const std::string &bytes, const std::string &pattern) {
+    const std::string folded_text = reference::shifting_fold(bytes);
+    const std::size_t expected = reference::count(folded_text, pattern);
+    for (const Kernels &kernels : runnable_kernels()) {
+        std::string text_after;
+        const Search folding = searched(bytes, pattern, true, kernels, &text_after);
+        ASSERT_EQ(text_after, folded_text) << kernels.name;
+        ASSERT_EQ(folding.occurrences, expected) << kernels.name << ": " << pattern;
+        if (pattern.find_first_of("\r\n") == std::string::npos) {
+            ASSERT_EQ(searched(bytes, pattern, false, kernels).occurrences, expected)
+                << kernels.name << ": " << pattern;
+        }
+    }
+}
+
+const std::size_t stretch = std::size_t{1} << 17;
+
+TEST(SearchText, BothRoutesGiveTheCountOfFoldingThenCounting) {
     std::mt19937 random(99);
     // Texts over several of the stretches the pass works on, with pairs and
     // matches across their borders, with and without a NUL.
-    for (int round = 0; round < 12; ++round) {
+    for (int round = 0; round < 8; ++round) {
         std::string bytes =
             random_text(random, round % 2 ? "ab\r\n" : "a\r\n", 300000 + random() % 100000);
         if (round % 3 == 0) {
             bytes[150000 + random() % 200000] = '\0';
         }
-        const std::string pattern = random_text(random, "ab\r\n", 1 + random() % 6);
-        const std::string expected_text = reference::shifting_fold(bytes);
-        std::vector<char> buffer(bytes.begin(), bytes.end());
-        buffer.push_back('\0');
-        const FoldedSearch got =
-            fold_and_count(buffer.data(), bytes.size(),
-                           reinterpret_cast<const unsigned char *>(pattern.data()), pattern.size());
-        ASSERT_EQ(got.size, expected_text.size());
-        ASSERT_EQ(std::string(buffer.data(), got.size), expected_text);
-        ASSERT_EQ(buffer[got.size], '\0');
-        ASSERT_EQ(got.occurrences, reference::count(expected_text, pattern)) << pattern;
+        expect_both_routes_agree(bytes, random_text(random, "ab\r\n", 1 + random() % 6));
+        expect_both_routes_agree(bytes, random_text(random, "ab", 1 + random() % 6));
     }
+}
+
+TEST(SearchText, PairsNulsAndMatchesOnEveryStretchBoundary) {
+    // Each of them placed at every offset around the first and second border.
+    for (std::size_t border : {stretch, 2 * stretch}) {
+        for (std::size_t offset = border - 6; offset <= border + 6; ++offset) {
+            std::string bytes(2 * stretch + 64, 'x');
+            bytes.replace(offset, 2, "\r\n");
+            expect_both_routes_agree(bytes, "x\nx");
+            expect_both_routes_agree(bytes, "xx\r");
+            expect_both_routes_agree(bytes, "xxxxx");
+
+            bytes.assign(2 * stretch + 64, 'y');
+            bytes.replace(offset, 4, "abca");
+            expect_both_routes_agree(bytes, "abca");
+            expect_both_routes_agree(bytes, "a");
+            bytes[offset + 2] = '\0';
+            expect_both_routes_agree(bytes, "abca");
+            expect_both_routes_agree(bytes, "yab");
+        }
+    }
+}
+
+TEST(CountInLoadedText, EmptyTextAndEmptySearchStringCountNothing) {
     std::string empty;
-    EXPECT_EQ(fold_and_count_occurrences(&empty[0], 0, "a"), 0);
+    EXPECT_EQ(count_in_loaded_text(&empty[0], 0, "a"), 0);
     std::string text = "a\r\na";
-    EXPECT_EQ(fold_and_count_occurrences(&text[0], text.size(), ""), 0);
-    EXPECT_EQ(text.c_str(), std::string("a\na"));
+    EXPECT_EQ(count_in_loaded_text(&text[0], text.size(), ""), 0);
+    text = "a\r\r\na\r";
+    EXPECT_EQ(count_in_loaded_text(&text[0], text.size(), "\r"), 2);
 }
 
 TEST(ReadLine, StoresOneLineAndTellsTooLongFromMissing) {
@@ -251,9 +348,13 @@ TEST(ReadLine, StoresOneLineAndTellsTooLongFromMissing) {
 }
 
 TEST(TextBuffer, HoldsAsManyBytesAsAsked) {
-    for (std::size_t bytes : {std::size_t{1}, std::size_t{4096}, (std::size_t{5} << 20) + 1}) {
+    for (std::size_t bytes : {std::size_t{1}, std::size_t{4096}, std::size_t{128} << 10,
+                              (std::size_t{1} << 20) + 1, (std::size_t{5} << 20) + 1}) {
         char *buffer = allocate_text_buffer(bytes);
         ASSERT_NE(buffer, nullptr);
+        if (bytes >= page_aligned_from) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer) % page, 0u) << bytes;
+        }
         std::memset(buffer, 'x', bytes);
         EXPECT_EQ(buffer[bytes - 1], 'x');
         release_text_buffer(buffer, bytes);

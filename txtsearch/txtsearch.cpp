@@ -12,6 +12,8 @@
 // be opened or read, is 2 GiB or larger, the search string is too long or not
 // given, or standard output cannot be written.
 
+#include "kernels.hpp"
+
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -25,9 +27,6 @@
 #include <new>
 #include <system_error>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
@@ -74,255 +73,6 @@ bool is_valid_filename(const char *filename) {
 
 // --- Counting ---
 
-// Counts the positions of text[0, n) where pattern[0, m) begins, m >= 1, by
-// Crochemore and Perrin's two-way matching: linear in n whatever the
-// pattern, with no extra memory.
-namespace two_way {
-
-// The start (minus one) and period of the maximal suffix of pattern under the
-// byte order, or under its reverse when reversed is set.
-std::ptrdiff_t maximal_suffix(const unsigned char *pattern, std::ptrdiff_t m, bool reversed,
-                              std::ptrdiff_t &period) {
-    std::ptrdiff_t start = -1;
-    std::ptrdiff_t j = 0;
-    std::ptrdiff_t k = 1;
-    period = 1;
-    while (j + k < m) {
-        const unsigned char a = pattern[j + k];
-        const unsigned char b = pattern[start + k];
-        if (reversed ? a > b : a < b) {
-            j += k;
-            k = 1;
-            period = j - start;
-        } else if (a == b) {
-            if (k != period) {
-                ++k;
-            } else {
-                j += period;
-                k = 1;
-            }
-        } else {
-            start = j;
-            j = start + 1;
-            k = period = 1;
-        }
-    }
-    return start;
-}
-
-std::size_t count(const unsigned char *text, std::size_t n, const unsigned char *pattern,
-                  std::size_t pattern_length) {
-    if (pattern_length > n) {
-        return 0;
-    }
-    const auto m = static_cast<std::ptrdiff_t>(pattern_length);
-    const auto last = static_cast<std::ptrdiff_t>(n - pattern_length);
-    std::ptrdiff_t period_forward = 0;
-    std::ptrdiff_t period_reversed = 0;
-    const std::ptrdiff_t forward = maximal_suffix(pattern, m, false, period_forward);
-    const std::ptrdiff_t reversed = maximal_suffix(pattern, m, true, period_reversed);
-    const std::ptrdiff_t split = forward > reversed ? forward : reversed;
-    std::ptrdiff_t period = forward > reversed ? period_forward : period_reversed;
-
-    std::size_t found = 0;
-    std::ptrdiff_t j = 0;
-    if (std::memcmp(pattern, pattern + period, static_cast<std::size_t>(split + 1)) == 0) {
-        // Periodic pattern: after a shift by the period, the first
-        // m - period bytes are known to match already.
-        std::ptrdiff_t memory = -1;
-        while (j <= last) {
-            std::ptrdiff_t i = (split > memory ? split : memory) + 1;
-            while (i < m && pattern[i] == text[i + j]) {
-                ++i;
-            }
-            if (i >= m) {
-                i = split;
-                while (i > memory && pattern[i] == text[i + j]) {
-                    --i;
-                }
-                if (i <= memory) {
-                    ++found;
-                }
-                j += period;
-                memory = m - period - 1;
-            } else {
-                j += i - split;
-                memory = -1;
-            }
-        }
-        return found;
-    }
-    period = (split + 1 > m - split - 1 ? split + 1 : m - split - 1) + 1;
-    while (j <= last) {
-        std::ptrdiff_t i = split + 1;
-        while (i < m && pattern[i] == text[i + j]) {
-            ++i;
-        }
-        if (i >= m) {
-            i = split;
-            while (i >= 0 && pattern[i] == text[i + j]) {
-                --i;
-            }
-            if (i < 0) {
-                ++found;
-            }
-            j += period;
-        } else {
-            j += i - split;
-        }
-    }
-    return found;
-}
-
-} // namespace two_way
-
-#if defined(__SSE2__)
-// The smallest period of a short pattern, or m when it has none shorter.
-std::size_t smallest_period(const unsigned char *pattern, std::size_t m) {
-    for (std::size_t period = 1; period < m; ++period) {
-        if (std::memcmp(pattern, pattern + period, m - period) == 0) {
-            return period;
-        }
-    }
-    return m;
-}
-
-// The first index from `from` on where text stops repeating itself with the
-// given period (text[e] != text[e - period]), or n.
-std::size_t end_of_repetition(const unsigned char *text, std::size_t n, std::size_t from,
-                              std::size_t period) {
-    std::size_t e = from;
-    while (e + 16 <= n) {
-        const __m128i ahead = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + e));
-        const __m128i behind =
-            _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + e - period));
-        const auto same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(ahead, behind)));
-        if (same != 0xffffu) {
-            return e + static_cast<std::size_t>(__builtin_ctz(~same));
-        }
-        e += 16;
-    }
-    while (e < n && text[e] == text[e - period]) {
-        ++e;
-    }
-    return e;
-}
-
-// The pattern's first, second and last byte in every lane, for filtering
-// sixteen positions at a time.
-struct Filter {
-    __m128i first;
-    __m128i second;
-    __m128i last;
-    std::size_t m;
-};
-
-Filter filter_for(const unsigned char *pattern, std::size_t m) {
-    return {_mm_set1_epi8(static_cast<char>(pattern[0])),
-            _mm_set1_epi8(static_cast<char>(pattern[m > 1 ? 1 : 0])),
-            _mm_set1_epi8(static_cast<char>(pattern[m - 1])), m};
-}
-
-// The positions i to i + 15 whose first, second and last byte match the
-// pattern's, as 0xff lanes. It reads text[i, i + 16) and, for patterns longer
-// than one byte, text[i + 1, i + 17) and text[i + m - 1, i + m + 15).
-__m128i filter_hits(const unsigned char *text, std::size_t i, const Filter &filter) {
-    const auto *at = reinterpret_cast<const __m128i *>(text + i);
-    __m128i hits = _mm_cmpeq_epi8(_mm_loadu_si128(at), filter.first);
-    if (filter.m > 1) {
-        const auto *next = reinterpret_cast<const __m128i *>(text + i + 1);
-        const auto *tail = reinterpret_cast<const __m128i *>(text + i + filter.m - 1);
-        hits = _mm_and_si128(hits, _mm_cmpeq_epi8(_mm_loadu_si128(next), filter.second));
-        hits = _mm_and_si128(hits, _mm_cmpeq_epi8(_mm_loadu_si128(tail), filter.last));
-    }
-    return hits;
-}
-
-// Hits of a pattern of at most three bytes in the blocks of sixteen
-// positions from i on, which the first, second and last byte settle. The
-// hits are summed per lane, and the lanes added up before a lane can
-// overflow.
-std::size_t count_short_sse2(const unsigned char *text, std::size_t n, const unsigned char *pattern,
-                             const Filter &filter, std::size_t span) {
-    std::size_t found = 0;
-    std::size_t i = 0;
-    while (i + span <= n) {
-        __m128i lanes = _mm_setzero_si128();
-        for (int round = 0; round < 255 && i + span <= n; ++round, i += 16) {
-            const __m128i hits = filter_hits(text, i, filter);
-            lanes = _mm_sub_epi8(lanes, hits); // a hit is -1 in its lane
-        }
-        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
-        found += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
-                 static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
-    }
-    return found + two_way::count(text + i, n - i, pattern, filter.m);
-}
-
-// The same count as two_way::count, faster on ordinary text. Sixteen
-// positions at a time are filtered by the pattern's first, second and last
-// byte, which settles patterns of up to three bytes; longer candidates are
-// compared in full. After a match of a pattern with period p < m, every
-// further match up to where the text stops repeating with period p lies a
-// multiple of p further on, and no other position in that stretch can match,
-// so the stretch is counted at once. When the comparisons cost more than a
-// few bytes per byte scanned, the rest is left to the two-way count, so the
-// time stays linear.
-std::size_t count_matches_sse2(const unsigned char *text, std::size_t n,
-                               const unsigned char *pattern, std::size_t m) {
-    if (m > n) {
-        return 0;
-    }
-    const Filter filter = filter_for(pattern, m);
-    // A block of candidates at i reads up to text[i + span).
-    const std::size_t span = m == 1 ? 16 : m + 15;
-    if (m <= 3) {
-        return count_short_sse2(text, n, pattern, filter, span);
-    }
-    const std::size_t period = m <= 256 ? smallest_period(pattern, m) : m;
-    std::size_t found = 0;
-    std::size_t compared = 0;
-    std::size_t i = 0;
-    while (i + span <= n && compared <= 4 * i + 4096) {
-        const __m128i hits = filter_hits(text, i, filter);
-        auto candidates = static_cast<unsigned>(_mm_movemask_epi8(hits));
-        std::size_t resume = i + 16;
-        while (candidates != 0) {
-            const std::size_t j = i + static_cast<std::size_t>(__builtin_ctz(candidates));
-            candidates &= candidates - 1;
-            std::size_t q = 2;
-            while (q < m - 1 && text[j + q] == pattern[q]) {
-                ++q;
-            }
-            compared += q;
-            if (q < m - 1) {
-                continue;
-            }
-            ++found;
-            if (period < m) {
-                const std::size_t e = end_of_repetition(text, n, j + m, period);
-                const std::size_t more = (e - m - j) / period;
-                found += more;
-                resume = j + more * period + 1;
-                break;
-            }
-        }
-        i = resume;
-    }
-    return found + two_way::count(text + i, n - i, pattern, m);
-}
-#endif
-
-// Counts the occurrences of pattern[0, m) in text[0, n), m >= 1.
-std::size_t count_matches(const unsigned char *text, std::size_t n, const unsigned char *pattern,
-                          std::size_t m) {
-#if defined(__SSE2__)
-    return count_matches_sse2(text, n, pattern, m);
-#else
-    return two_way::count(text, n, pattern, m);
-#endif
-}
-
 int as_int(std::size_t count) {
     return count > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(count);
 }
@@ -334,137 +84,45 @@ int as_int(std::size_t count) {
     if (m == 0) {
         return 0;
     }
-    return as_int(count_matches(reinterpret_cast<const unsigned char *>(text), std::strlen(text),
-                                reinterpret_cast<const unsigned char *>(substring), m));
+    return as_int(fastest_kernels().count(reinterpret_cast<const unsigned char *>(text),
+                                          std::strlen(text),
+                                          reinterpret_cast<const unsigned char *>(substring), m));
 }
 
 // --- Loading ---
 
-// How far a fold has come: bytes before `read` are folded into the bytes
-// before `written`, and written <= read.
-struct Fold {
-    std::size_t read;
-    std::size_t written;
-};
-
-// Folds each CR LF pair to LF, in place, from fold.read on until at least
-// end, reading text[end] at the most; a pair that straddles end is folded
-// whole. A CR not followed by LF stays, so CR CR LF becomes CR LF.
-Fold fold_span_portable(char *text, Fold fold, std::size_t end) {
-    std::size_t r = fold.read;
-    std::size_t w = fold.written;
-    for (; r < end; ++r) {
-        if (text[r] == '\r' && text[r + 1] == '\n') {
-            text[w++] = '\n';
-            ++r;
-        } else {
-            text[w++] = text[r];
-        }
-    }
-    return {r, w};
-}
-
-#if defined(__SSE2__)
-// Keeps the bytes of a block before position k; bytes at and after k move one
-// place to the left, so byte k is dropped and the last byte is zero.
-__m128i drop_byte(__m128i block, unsigned k) {
-    alignas(16) static const unsigned char below[17][16] = {
-        {0},
-        {255},
-        {255, 255},
-        {255, 255, 255},
-        {255, 255, 255, 255},
-        {255, 255, 255, 255, 255},
-        {255, 255, 255, 255, 255, 255},
-        {255, 255, 255, 255, 255, 255, 255},
-        {255, 255, 255, 255, 255, 255, 255, 255},
-        {255, 255, 255, 255, 255, 255, 255, 255, 255},
-        {255, 255, 255, 255, 255, 255, 255, 255, 255, 255},
-        {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255},
-        {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255},
-        {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255},
-        {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255},
-        {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255},
-        {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255},
-    };
-    const __m128i keep = _mm_load_si128(reinterpret_cast<const __m128i *>(below[k]));
-    return _mm_or_si128(_mm_and_si128(keep, block),
-                        _mm_andnot_si128(keep, _mm_srli_si128(block, 1)));
-}
-
-// fold_span_portable, sixteen bytes at a time. Folding a pair drops its CR,
-// so each block is stored at the write position with the CR of every pair
-// that starts in it dropped. The write position never passes the read
-// position, so a store only covers bytes already loaded.
-Fold fold_span_sse2(char *text, Fold fold, std::size_t end) {
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    std::size_t r = fold.read;
-    std::size_t w = fold.written;
-    // The block at r and the byte after it, at most text[end].
-    while (end >= 16 && r <= end - 16) {
-        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + r));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + r + 1));
-        auto pairs = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(next, lf))));
-        if (pairs == 0) {
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(text + w), block);
-            r += 16;
-            w += 16;
-            continue;
-        }
-        std::size_t kept = 16;
-        // Each drop moves the later pairs one place down.
-        for (; pairs != 0; pairs = (pairs & (pairs - 1)) >> 1) {
-            block = drop_byte(block, static_cast<unsigned>(__builtin_ctz(pairs)));
-            --kept;
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(text + w), block);
-        r += 16;
-        w += kept;
-    }
-    return fold_span_portable(text, {r, w}, end);
-}
-#endif
-
-Fold fold_span(char *text, Fold fold, std::size_t end) {
-#if defined(__SSE2__)
-    return fold_span_sse2(text, fold, end);
-#else
-    return fold_span_portable(text, fold, end);
-#endif
-}
-
 // Folds the CR LF pairs of text[0, size) to LF in one pass, in place, and
 // returns the new length; text[size] must be the NUL that ends the text, and
 // a NUL ends the folded text too.
-std::size_t fold_line_ends(char *text, std::size_t size) {
-    const Fold fold = fold_span(text, {0, 0}, size);
+[[maybe_unused]] std::size_t fold_line_ends(char *text, std::size_t size) {
+    const Fold fold = fastest_kernels().fold(text, {0, 0}, size);
     text[fold.written] = '\0';
     return fold.written;
 }
 
-// What a search of a text that is folded at the same time comes to.
-struct FoldedSearch {
-    std::size_t size;        // the folded text's length
-    std::size_t occurrences; // of the pattern, up to the folded text's first NUL
+// What a search of the loaded text comes to.
+struct Search {
+    std::size_t size;        // the text's length, after the fold if there was one
+    std::size_t occurrences; // of the pattern, up to the text's first NUL
 };
 
-// Folds text[0, size) as fold_line_ends does and counts pattern[0, m), m >= 1,
-// in the folded text up to its first NUL. Both work on one stretch of the
-// buffer at a time, so the count reads what the fold has just written while
-// it is still in the cache: one pass over memory instead of three.
-FoldedSearch fold_and_count(char *text, std::size_t size, const unsigned char *pattern,
-                            std::size_t m) {
+// Counts pattern[0, m), m >= 1, in text[0, size) up to its first NUL; with
+// fold set, in the text folded as fold_line_ends folds it, in place. Both
+// work on one stretch of the buffer at a time, so the count reads what the
+// fold has just written while it is still in the cache: one pass over
+// memory instead of three.
+Search search_text(char *text, std::size_t size, const unsigned char *pattern, std::size_t m,
+                   bool fold_first, const Kernels &kernels) {
     const std::size_t stretch = std::size_t{1} << 17;
     const auto *folded = reinterpret_cast<const unsigned char *>(text);
     Fold fold = {0, 0};
     std::size_t counted = 0;  // matches starting before this were counted
-    std::size_t searched = 0; // the folded text before this holds no NUL
+    std::size_t searched = 0; // the text before this holds no NUL
     bool ended = false;
     std::size_t occurrences = 0;
     while (fold.read < size || !ended) {
-        fold = fold_span(text, fold, size - fold.read > stretch ? fold.read + stretch : size);
+        const std::size_t end = size - fold.read > stretch ? fold.read + stretch : size;
+        fold = fold_first ? kernels.fold(text, fold, end) : Fold{end, end};
         if (fold.read >= size) {
             text[fold.written] = '\0';
         }
@@ -477,7 +135,7 @@ FoldedSearch fold_and_count(char *text, std::size_t size, const unsigned char *p
                        ? static_cast<std::size_t>(static_cast<const unsigned char *>(nul) - folded)
                        : limit;
         ended = nul != nullptr;
-        occurrences += count_matches(folded + counted, searched - counted, pattern, m);
+        occurrences += kernels.count(folded + counted, searched - counted, pattern, m);
         if (searched - counted >= m) {
             counted = searched - m + 1;
         }
@@ -485,19 +143,29 @@ FoldedSearch fold_and_count(char *text, std::size_t size, const unsigned char *p
     return {fold.written, occurrences};
 }
 
+// Buffers from 128 KiB up start on a page of their own: a read into an
+// address part way into a page was measured several times slower.
+const std::size_t page = 4096;
+const std::size_t page_aligned_from = std::size_t{128} << 10;
+
+char *allocate_aligned(std::size_t bytes) {
+    return static_cast<char *>(::operator new[](bytes, std::align_val_t{page}, std::nothrow));
+}
+
+void release_aligned(char *buffer) {
+    ::operator delete[](buffer, std::align_val_t{page});
+}
+
 #if defined(__linux__)
-// Large buffers are mapped on their own, 2 MiB aligned, and offered to the
-// kernel for huge pages: fewer page faults while the file is read in.
+// Buffers from 2 MiB up are mapped on their own, 2 MiB aligned, and offered
+// to the kernel for huge pages: fewer page faults while the file is read in.
 const std::size_t huge_page = std::size_t{2} << 20;
 
 std::size_t mapped_length(std::size_t bytes) {
     return (bytes + huge_page - 1) / huge_page * huge_page;
 }
 
-char *allocate_text_buffer(std::size_t bytes) {
-    if (bytes < huge_page) {
-        return new (std::nothrow) char[bytes];
-    }
+char *allocate_mapped(std::size_t bytes) {
     const std::size_t length = mapped_length(bytes);
     void *area = mmap(nullptr, length + huge_page, PROT_READ | PROT_WRITE,
                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -515,36 +183,60 @@ char *allocate_text_buffer(std::size_t bytes) {
     return start + skip;
 }
 
-void release_text_buffer(char *buffer, std::size_t bytes) {
-    if (bytes < huge_page) {
-        delete[] buffer;
-    } else if (buffer != nullptr) {
-        munmap(buffer, mapped_length(bytes));
-    }
+void release_mapped(char *buffer, std::size_t bytes) {
+    munmap(buffer, mapped_length(bytes));
 }
 #else
-char *allocate_text_buffer(std::size_t bytes) {
-    return new (std::nothrow) char[bytes];
+const std::size_t huge_page = SIZE_MAX;
+
+char *allocate_mapped(std::size_t bytes) {
+    return allocate_aligned(bytes);
 }
 
-void release_text_buffer(char *buffer, std::size_t) {
-    delete[] buffer;
+void release_mapped(char *buffer, std::size_t) {
+    release_aligned(buffer);
 }
 #endif
 
+// A buffer of bytes chars, or nullptr when there is no memory for it;
+// released with release_text_buffer and the same size.
+char *allocate_text_buffer(std::size_t bytes) {
+    if (bytes < page_aligned_from) {
+        return new (std::nothrow) char[bytes];
+    }
+    return bytes < huge_page ? allocate_aligned(bytes) : allocate_mapped(bytes);
+}
+
+void release_text_buffer(char *buffer, std::size_t bytes) {
+    if (buffer == nullptr) {
+        return;
+    }
+    if (bytes < page_aligned_from) {
+        delete[] buffer;
+    } else if (bytes < huge_page) {
+        release_aligned(buffer);
+    } else {
+        release_mapped(buffer, bytes);
+    }
+}
+
 // --- Dialogue ---
 
-// Folds the loaded text[0, size) and counts search_string in it: the same
-// text and the same count as fold_line_ends and then count_occurrences.
-int fold_and_count_occurrences(char *text, std::size_t size, const char *search_string) {
+// The count of search_string in the loaded text[0, size): the count that
+// fold_line_ends and then count_occurrences give. The fold runs only where
+// it can change the count: a string with neither CR nor LF (a typed line
+// holds no LF) occurs in the folded text exactly where it occurs in the text
+// as read, and both end at the same first NUL. Only a string with a CR is
+// counted in the folded text.
+int count_in_loaded_text(char *text, std::size_t size, const char *search_string) {
     const std::size_t m = std::strlen(search_string);
     if (m == 0) {
-        fold_line_ends(text, size);
         return 0;
     }
-    return as_int(
-        fold_and_count(text, size, reinterpret_cast<const unsigned char *>(search_string), m)
-            .occurrences);
+    const bool fold_first = std::strpbrk(search_string, "\r\n") != nullptr;
+    return as_int(search_text(text, size, reinterpret_cast<const unsigned char *>(search_string), m,
+                              fold_first, fastest_kernels())
+                      .occurrences);
 }
 
 enum class Line { read, too_long, missing };
@@ -717,7 +409,7 @@ int main() {
         return fail(load == Load::too_large ? "File too large." : "Failed to read file.");
     }
 
-    // The fold of the text is done with the count, in one pass over it.
+    // The fold, where it can change the count, is done with the count.
     char search_string[search_string_capacity];
     std::cout << "Enter string to search: ";
     const Line search_line = read_line(std::cin, search_string, sizeof search_string);
@@ -729,7 +421,7 @@ int main() {
         }
         return fail("No search string given.");
     }
-    const int occurrences = fold_and_count_occurrences(text.buffer, text.size, search_string);
+    const int occurrences = count_in_loaded_text(text.buffer, text.size, search_string);
     release_text_buffer(text.buffer, text.capacity);
 
     std::cout << "Occurrences of '" << search_string << "': " << occurrences << "\n";

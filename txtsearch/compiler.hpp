@@ -1,0 +1,95 @@
+// The few compiler- and platform-specific constructs txtsearch's kernels
+// need, in one place: bit counting, the pragmas that compile a stretch of
+// code for a wider instruction set than the build's baseline, and the run
+// time checks of what the CPU has. Written for GCC and Clang; a port to
+// another compiler starts here, and without these the portable kernel alone
+// is built.
+#pragma once
+
+#include <cstdint>
+
+// TXTSEARCH_PORTABLE builds the portable kernel alone, to measure or test it.
+#if !defined(TXTSEARCH_PORTABLE) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define TXTSEARCH_X86 1
+#include <immintrin.h>
+#endif
+
+#if !defined(TXTSEARCH_PORTABLE) && defined(__GNUC__) && defined(__aarch64__)
+#define TXTSEARCH_NEON 1
+#include <arm_neon.h>
+#elif !defined(TXTSEARCH_PORTABLE) && defined(__GNUC__) && defined(__arm__) &&                     \
+    defined(__linux__) && !defined(__clang__)
+// 32-bit ARM: NEON is optional, checked at run time.
+#define TXTSEARCH_NEON 1
+#define TXTSEARCH_NEON_OPTIONAL 1
+#include <arm_neon.h>
+#include <sys/auxv.h>
+#endif
+
+namespace txtsearch_compiler {
+
+// The index of the lowest set bit; bits must not be 0.
+inline unsigned lowest_bit(std::uint64_t bits) {
+    return static_cast<unsigned>(__builtin_ctzll(bits));
+}
+
+inline unsigned bit_count(std::uint64_t bits) {
+    return static_cast<unsigned>(__builtin_popcountll(bits));
+}
+
+// A word loaded from memory, with its first byte made the lowest, whatever
+// the target's byte order.
+inline std::uint64_t first_byte_lowest(std::uint64_t word) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return __builtin_bswap64(word);
+#else
+    return word;
+#endif
+}
+
+#if defined(TXTSEARCH_X86)
+inline bool cpu_has_sse2() {
+    return __builtin_cpu_supports("sse2");
+}
+inline bool cpu_has_avx2() {
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+}
+#endif
+
+#if defined(TXTSEARCH_NEON_OPTIONAL)
+inline bool cpu_has_neon() {
+    const unsigned long hwcap_neon = 1ul << 12; // HWCAP_NEON of <asm/hwcap.h>
+    return (getauxval(AT_HWCAP) & hwcap_neon) != 0;
+}
+#elif defined(TXTSEARCH_NEON)
+inline bool cpu_has_neon() {
+    return true; // part of every aarch64 CPU
+}
+#endif
+
+} // namespace txtsearch_compiler
+
+// The code between a BEGIN and TXTSEARCH_TARGET_END is compiled for that
+// instruction set, whatever the build's baseline; it must only run once the
+// matching cpu_has_ check said yes.
+#if defined(__clang__)
+#define TXTSEARCH_TARGET_SSE2_BEGIN                                                                \
+    _Pragma("clang attribute push(__attribute__((target(\"sse2\"))), apply_to = function)")
+#define TXTSEARCH_TARGET_AVX2_BEGIN                                                                \
+    _Pragma("clang attribute push(__attribute__((target(\"avx2,popcnt\"))), apply_to = function)")
+#define TXTSEARCH_TARGET_NEON_BEGIN
+#define TXTSEARCH_TARGET_END _Pragma("clang attribute pop")
+#define TXTSEARCH_TARGET_NEON_END
+#else
+#define TXTSEARCH_TARGET_SSE2_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"sse2\")")
+#define TXTSEARCH_TARGET_AVX2_BEGIN                                                                \
+    _Pragma("GCC push_options") _Pragma("GCC target(\"avx2,popcnt\")")
+#define TXTSEARCH_TARGET_END _Pragma("GCC pop_options")
+#if defined(TXTSEARCH_NEON_OPTIONAL)
+#define TXTSEARCH_TARGET_NEON_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"fpu=neon\")")
+#define TXTSEARCH_TARGET_NEON_END _Pragma("GCC pop_options")
+#else
+#define TXTSEARCH_TARGET_NEON_BEGIN
+#define TXTSEARCH_TARGET_NEON_END
+#endif
+#endif

@@ -1,0 +1,32 @@
+// The NEON kernel: sixteen positions at a time, on every aarch64 CPU and on
+// 32-bit ARM where the CPU reports NEON. The fold is the portable one.
+
+#if defined(TXTSEARCH_NEON)
+TXTSEARCH_TARGET_NEON_BEGIN
+namespace neon {
+
+struct Lanes {
+    using vector = uint8x16_t;
+    static const std::size_t width = 16;
+    static const unsigned bits = 4;
+    static const std::uint64_t full = 0x8888888888888888ull;
+    static vector load(const unsigned char *p) { return vld1q_u8(p); }
+    static vector splat(unsigned char b) { return vdupq_n_u8(b); }
+    static vector equal(vector a, vector b) { return vceqq_u8(a, b); }
+    static vector both(vector a, vector b) { return vandq_u8(a, b); }
+    // Narrows each 0xff or 0 byte to four bits, and keeps one of them.
+    static std::uint64_t mask(vector v) {
+        const uint8x8_t nibbles = vshrn_n_u16(vreinterpretq_u16_u8(v), 4);
+        return vget_lane_u64(vreinterpret_u64_u8(nibbles), 0) & full;
+    }
+};
+
+#include "scan.inc"
+
+inline Fold fold_span(char *text, Fold fold, std::size_t end) {
+    return portable::fold_span(text, fold, end);
+}
+
+} // namespace neon
+TXTSEARCH_TARGET_NEON_END
+#endif

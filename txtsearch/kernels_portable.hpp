@@ -1,0 +1,56 @@
+// The portable kernel, for every processor: eight positions at a time in a
+// 64-bit word, and a fold that lets memchr find each CR.
+
+namespace portable {
+
+struct Lanes {
+    using vector = std::uint64_t;
+    static const std::size_t width = 8;
+    static const unsigned bits = 8;
+    static const std::uint64_t full = 0x8080808080808080ull;
+    static vector load(const unsigned char *p) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        return txtsearch_compiler::first_byte_lowest(word);
+    }
+    static vector splat(unsigned char b) { return 0x0101010101010101ull * b; }
+    // 0x80 in each byte where a and b agree, 0 elsewhere, exactly: no carry
+    // crosses from one byte into the next.
+    static vector equal(vector a, vector b) {
+        const std::uint64_t low7 = 0x7f7f7f7f7f7f7f7full;
+        const std::uint64_t x = a ^ b;
+        return ~(((x & low7) + low7) | x | low7);
+    }
+    static vector both(vector a, vector b) { return a & b; }
+    static std::uint64_t mask(vector v) { return v; }
+};
+
+#include "scan.inc"
+
+// Folds each CR LF pair to LF, in place, from fold.read on until at least
+// end, reading text[end] at the most; a pair that straddles end is folded
+// whole. A CR not followed by LF stays, so CR CR LF becomes CR LF. The text
+// between two CRs moves in one piece.
+inline Fold fold_span(char *text, Fold fold, std::size_t end) {
+    std::size_t r = fold.read;
+    std::size_t w = fold.written;
+    while (r < end) {
+        const void *cr = std::memchr(text + r, '\r', end - r);
+        const std::size_t stop =
+            cr != nullptr ? static_cast<std::size_t>(static_cast<const char *>(cr) - text) : end;
+        if (w != r) {
+            std::memmove(text + w, text + r, stop - r);
+        }
+        w += stop - r;
+        r = stop;
+        if (r == end) {
+            break;
+        }
+        const bool pair = text[r + 1] == '\n';
+        text[w++] = pair ? '\n' : '\r';
+        r += pair ? 2 : 1;
+    }
+    return {r, w};
+}
+
+} // namespace portable
