@@ -1,5 +1,5 @@
-// Writes English-like text to standard output: lines of common words, about
-// 60 bytes each, ended with CR LF (or LF alone with --lf), until the given
+// Writes English-like text to standard output: lines of common words, of
+// lengths from 0 to about 130 bytes, ended with CR LF (or LF alone with --lf), until the given
 // number of MiB is reached. Used by the benchmarks to make their files.
 //
 //   make_text MIB [--lf]
@@ -45,11 +45,16 @@ int main(int argc, char **argv) {
     long long written = 0;
     while (written < total) {
         line.clear();
-        while (line.size() < 55) {
+        // Lines of 1 to about 130 bytes, so that where the line ends fall
+        // cannot be predicted.
+        const std::size_t length = random() % 128;
+        while (line.size() < length) {
             line += words[random() % word_count];
             line += random() % 12 == 0 ? ", " : " ";
         }
-        line.back() = '.';
+        if (!line.empty()) {
+            line.back() = '.';
+        }
         line += line_end;
         out += line;
         if (out.size() >= (1 << 20) || written + static_cast<long long>(out.size()) >= total) {

@@ -14,7 +14,7 @@ namespace {
 
 const std::size_t text_size = std::size_t{64} << 20;
 
-// English-like lines of about 60 bytes with CR LF line ends.
+// English-like lines of 0 to about 130 bytes with CR LF line ends.
 const std::string &crlf_text() {
     static const std::string text = [] {
         static const char *const words[] = {"the",  "of",    "and",   "to",      "a",     "in",
@@ -26,7 +26,8 @@ const std::string &crlf_text() {
         t.reserve(text_size + 128);
         while (t.size() < text_size) {
             std::string line;
-            while (line.size() < 58) {
+            const std::size_t length = random() % 128;
+            while (line.size() < length) {
                 line += words[random() % (sizeof words / sizeof words[0])];
                 line += ' ';
             }

@@ -8,6 +8,7 @@
 #   windows-x86      windows-x86         Wine
 #   aarch64          linux-aarch64       qemu-aarch64
 #   armhf            linux-armhf         qemu-arm
+#   armhf-cortex-r5f linux-armhf         qemu-arm -cpu cortex-r5f (no NEON)
 #   s390x            linux-s390x         qemu-s390x (big-endian)
 #
 # Each build is a sub-build of this one, in build/<build>/, from the toolchain
@@ -117,4 +118,6 @@ add_qemu_run(aarch64 linux-aarch64 aarch64-linux-gnu-g++ g++-aarch64-linux-gnu q
              linux-aarch64)
 add_qemu_run(armhf linux-armhf arm-linux-gnueabihf-g++ g++-arm-linux-gnueabihf qemu-arm
              linux-armhf)
+add_qemu_run(armhf-cortex-r5f linux-armhf arm-linux-gnueabihf-g++ g++-arm-linux-gnueabihf qemu-arm
+             linux-armhf -cpu cortex-r5f)
 add_qemu_run(s390x linux-s390x s390x-linux-gnu-g++ g++-s390x-linux-gnu qemu-s390x linux-s390x)

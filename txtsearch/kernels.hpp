@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 // How far a fold has come: bytes before `read` are folded into the bytes
 // before `written`, and written <= read.

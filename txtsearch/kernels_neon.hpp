@@ -19,6 +19,7 @@ struct Lanes {
         const uint8x8_t nibbles = vshrn_n_u16(vreinterpretq_u16_u8(v), 4);
         return vget_lane_u64(vreinterpret_u64_u8(nibbles), 0) & full;
     }
+    static unsigned count(std::uint64_t mask) { return txtsearch_compiler::bit_count(mask); }
 };
 
 #include "scan.inc"

@@ -23,6 +23,11 @@ struct Lanes {
     }
     static vector both(vector a, vector b) { return a & b; }
     static std::uint64_t mask(vector v) { return v; }
+    // The number of matching positions: their 0x80 bits, moved to bit 0 of
+    // each byte and summed into the top byte by one multiplication.
+    static unsigned count(std::uint64_t mask) {
+        return static_cast<unsigned>(((mask >> 7) * 0x0101010101010101ull) >> 56);
+    }
 };
 
 #include "scan.inc"

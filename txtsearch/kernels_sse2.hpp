@@ -17,6 +17,7 @@ struct Lanes {
     static vector equal(vector a, vector b) { return _mm_cmpeq_epi8(a, b); }
     static vector both(vector a, vector b) { return _mm_and_si128(a, b); }
     static std::uint64_t mask(vector v) { return static_cast<unsigned>(_mm_movemask_epi8(v)); }
+    static unsigned count(std::uint64_t mask) { return txtsearch_compiler::bit_count(mask); }
 };
 
 #include "scan.inc"
