@@ -2,15 +2,17 @@
 // occurrences included.
 //
 // It asks for a file name, checks it against fixed rules (no * " < > ? |,
-// a colon only as in "C:\", an extension, if any, of ".txt" in any case),
-// loads the whole file in binary mode with its CR LF pairs folded to LF,
-// asks for a search string and writes the count. The text is searched up to
-// its first NUL byte. Names of at most 259 characters and search strings of
-// at most 99 are taken.
+// a colon only as in "C:\", and from the last full stop, if there is one,
+// ".txt" in any case), loads the whole of a regular file in binary mode, asks
+// for a search string and writes the count in the text with its CR LF pairs
+// read as LF. The text is searched up to its first NUL byte. Names of at most
+// 259 characters and search strings of at most 99 are taken; the rest of a
+// longer answer's line is read and dropped.
 //
 // Exit status: 0 after a search; 1 when the name is rejected, the file cannot
-// be opened or read, is 2 GiB or larger, the search string is too long or not
-// given, or standard output cannot be written.
+// be opened, is not a regular file or cannot be read, is 2 GiB or larger, the
+// search string is too long or not given, or standard output cannot be
+// written.
 
 #include "kernels.hpp"
 
