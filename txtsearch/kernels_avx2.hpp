@@ -17,7 +17,17 @@ struct Lanes {
     static vector equal(vector a, vector b) { return _mm256_cmpeq_epi8(a, b); }
     static vector both(vector a, vector b) { return _mm256_and_si256(a, b); }
     static std::uint64_t mask(vector v) { return static_cast<unsigned>(_mm256_movemask_epi8(v)); }
-    static unsigned count(std::uint64_t mask) { return txtsearch_compiler::bit_count(mask); }
+    // Hits summed per lane: a hit is -1 in its lane.
+    using tally = __m256i;
+    static tally no_hits() { return _mm256_setzero_si256(); }
+    static tally add(tally t, vector hits) { return _mm256_sub_epi8(t, hits); }
+    static std::size_t total(tally t) {
+        const __m256i sums = _mm256_sad_epu8(t, _mm256_setzero_si256());
+        const __m128i both =
+            _mm_add_epi32(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+        return static_cast<std::size_t>(_mm_cvtsi128_si32(both)) +
+               static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(both, 8)));
+    }
 };
 
 #include "scan.inc"

@@ -19,7 +19,14 @@ struct Lanes {
         const uint8x8_t nibbles = vshrn_n_u16(vreinterpretq_u16_u8(v), 4);
         return vget_lane_u64(vreinterpret_u64_u8(nibbles), 0) & full;
     }
-    static unsigned count(std::uint64_t mask) { return txtsearch_compiler::bit_count(mask); }
+    // Hits summed per lane: a hit is 255, that is -1, in its lane.
+    using tally = uint8x16_t;
+    static tally no_hits() { return vdupq_n_u8(0); }
+    static tally add(tally t, vector hits) { return vsubq_u8(t, hits); }
+    static std::size_t total(tally t) {
+        const uint64x2_t sums = vpaddlq_u32(vpaddlq_u16(vpaddlq_u8(t)));
+        return static_cast<std::size_t>(vgetq_lane_u64(sums, 0) + vgetq_lane_u64(sums, 1));
+    }
 };
 
 #include "scan.inc"

@@ -23,10 +23,14 @@ struct Lanes {
     }
     static vector both(vector a, vector b) { return a & b; }
     static std::uint64_t mask(vector v) { return v; }
-    // The number of matching positions: their 0x80 bits, moved to bit 0 of
-    // each byte and summed into the top byte by one multiplication.
-    static unsigned count(std::uint64_t mask) {
-        return static_cast<unsigned>(((mask >> 7) * 0x0101010101010101ull) >> 56);
+    // Hits summed per byte: each adds 1 to the bytes where it matched.
+    using tally = std::uint64_t;
+    static tally no_hits() { return 0; }
+    static tally add(tally t, vector hits) { return t + (hits >> 7); }
+    static std::size_t total(tally t) {
+        const std::uint64_t pairs =
+            (t & 0x00ff00ff00ff00ffull) + ((t >> 8) & 0x00ff00ff00ff00ffull);
+        return static_cast<std::size_t>((pairs * 0x0001000100010001ull) >> 48);
     }
 };
 

@@ -17,7 +17,15 @@ struct Lanes {
     static vector equal(vector a, vector b) { return _mm_cmpeq_epi8(a, b); }
     static vector both(vector a, vector b) { return _mm_and_si128(a, b); }
     static std::uint64_t mask(vector v) { return static_cast<unsigned>(_mm_movemask_epi8(v)); }
-    static unsigned count(std::uint64_t mask) { return txtsearch_compiler::bit_count(mask); }
+    // Hits summed per lane: a hit is -1 in its lane.
+    using tally = __m128i;
+    static tally no_hits() { return _mm_setzero_si128(); }
+    static tally add(tally t, vector hits) { return _mm_sub_epi8(t, hits); }
+    static std::size_t total(tally t) {
+        const __m128i sums = _mm_sad_epu8(t, _mm_setzero_si128());
+        return static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+               static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    }
 };
 
 #include "scan.inc"
