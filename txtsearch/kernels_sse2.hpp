@@ -31,7 +31,8 @@ struct Lanes {
 #include "scan.inc"
 
 // Keeps the bytes of a block before position k; bytes at and after k move one
-// place to the left, so byte k is dropped and the last byte is zero.
+// place to the left, so byte k is dropped and the last byte is zero. With k
+// 16 the block stays as it is.
 inline __m128i drop_byte(__m128i block, unsigned k) {
     const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m128i keep = _mm_cmplt_epi8(lane, _mm_set1_epi8(static_cast<char>(k)));
@@ -54,10 +55,13 @@ inline Fold fold_span(char *text, Fold fold, std::size_t end) {
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + r + 1));
         auto pairs = static_cast<unsigned>(
             _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(next, lf))));
-        if (pairs == 0) {
+        if ((pairs & (pairs - 1)) == 0) {
+            // No pair or one, the common case, without a branch on which:
+            // dropping byte 16 keeps the block as it is.
+            block = drop_byte(block, txtsearch_compiler::lowest_bit(pairs | 0x10000u));
             _mm_storeu_si128(reinterpret_cast<__m128i *>(text + w), block);
             r += 16;
-            w += 16;
+            w += pairs != 0 ? 15 : 16;
             continue;
         }
         std::size_t kept = 16;
