@@ -24,6 +24,12 @@ function(add_other_build build)
   if(TARGET programs-${build})
     return()
   endif()
+  # MinGW's win32 thread model has no std::mutex, which GoogleTest needs:
+  # the Windows build is checked end to end only.
+  set(in_process OFF)
+  if(EXISTS ${BYTEVIEW_GTEST_SOURCE}/CMakeLists.txt AND NOT build STREQUAL windows-x86)
+    set(in_process ON)
+  endif()
   ExternalProject_Add(programs-${build}
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${CMAKE_BINARY_DIR}/${build}
@@ -31,6 +37,8 @@ function(add_other_build build)
                -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
                -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}
                -DBYTEVIEW_TESTS=OFF
+               -DBYTEVIEW_IN_PROCESS_TESTS_ONLY=${in_process}
+               -DBYTEVIEW_GTEST_SOURCE=${BYTEVIEW_GTEST_SOURCE}
                -DBYTEVIEW_BENCH=OFF
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
@@ -38,11 +46,25 @@ function(add_other_build build)
 endfunction()
 
 # Every end-to-end case, against the programs in bin_dir, as built for target
-# (an E2E_TARGET value), each started through the given launcher.
-function(add_e2e_run run bin_dir target launcher)
+# (an E2E_TARGET value), each started through the given launcher; and the
+# in-process tests of the same build, where it has them in tests_dir, under
+# the same launcher, one test per test program.
+function(add_e2e_run run bin_dir tests_dir target launcher)
   gtest_discover_tests(e2e TEST_PREFIX "${run}." DISCOVERY_MODE PRE_TEST
     EXTRA_ARGS --e2e-bin-dir=${bin_dir} --e2e-target=${target} "--e2e-launcher=${launcher}"
     ${ARGN})
+  if(NOT tests_dir STREQUAL CMAKE_CURRENT_BINARY_DIR
+     AND (NOT EXISTS ${BYTEVIEW_GTEST_SOURCE}/CMakeLists.txt OR target STREQUAL windows-x86))
+    return()
+  endif()
+  separate_arguments(command UNIX_COMMAND "${launcher}")
+  set(properties ${ARGN})
+  list(FILTER properties EXCLUDE REGEX "^PROPERTIES$")
+  foreach(test bitcalc_test memlayout_test txtsearch_test)
+    set(name ${run}.in-process.${test})
+    add_test(NAME ${name} COMMAND ${command} ${tests_dir}/${test} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900 ${properties})
+  endforeach()
 endfunction()
 
 function(skip_run run missing packages)
@@ -65,7 +87,8 @@ function(add_qemu_run run build compiler compiler_package qemu target)
   else()
     add_other_build(${build})
     string(JOIN " " launcher ${BYTEVIEW_${run}_QEMU} ${ARGN})
-    add_e2e_run(${run} ${CMAKE_BINARY_DIR}/${build}/bin ${target} "${launcher}")
+    add_e2e_run(${run} ${CMAKE_BINARY_DIR}/${build}/bin ${CMAKE_BINARY_DIR}/${build}/tests
+                ${target} "${launcher}")
   endif()
 endfunction()
 
@@ -73,7 +96,8 @@ endfunction()
 find_program(BYTEVIEW_I686_CXX NAMES i686-linux-gnu-g++)
 if(BYTEVIEW_I686_CXX)
   add_other_build(linux-x86-32)
-  add_e2e_run(x86-32 ${CMAKE_BINARY_DIR}/linux-x86-32/bin linux-x86-32 "")
+  add_e2e_run(x86-32 ${CMAKE_BINARY_DIR}/linux-x86-32/bin ${CMAKE_BINARY_DIR}/linux-x86-32/tests
+              linux-x86-32 "")
 else()
   skip_run(x86-32 i686-linux-gnu-g++ g++-i686-linux-gnu)
 endif()
@@ -84,7 +108,7 @@ add_qemu_run(x86-32-pentium3 linux-x86-32 i686-linux-gnu-g++ g++-i686-linux-gnu 
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
   find_program(BYTEVIEW_QEMU_X86_64 NAMES qemu-x86_64)
   if(BYTEVIEW_QEMU_X86_64)
-    add_e2e_run(x86-64-nehalem ${programs_dir} linux-x86-64
+    add_e2e_run(x86-64-nehalem ${programs_dir} ${CMAKE_CURRENT_BINARY_DIR} linux-x86-64
                 "${BYTEVIEW_QEMU_X86_64} -cpu Nehalem")
   else()
     skip_run(x86-64-nehalem qemu-x86_64 qemu-user)
@@ -104,8 +128,8 @@ if(BYTEVIEW_MINGW AND BYTEVIEW_WINE)
   # Makes the prefix once, before any case runs, so that parallel cases do not race to make it.
   add_test(NAME windows-x86.wineprefix COMMAND ${CMAKE_BINARY_DIR}/wine-launch.sh wineboot -i)
   set_tests_properties(windows-x86.wineprefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 600)
-  add_e2e_run(windows-x86 ${CMAKE_BINARY_DIR}/windows-x86/bin windows-x86
-              ${CMAKE_BINARY_DIR}/wine-launch.sh PROPERTIES FIXTURES_REQUIRED wine)
+  add_e2e_run(windows-x86 ${CMAKE_BINARY_DIR}/windows-x86/bin ${CMAKE_BINARY_DIR}/windows-x86/tests
+              windows-x86 ${CMAKE_BINARY_DIR}/wine-launch.sh PROPERTIES FIXTURES_REQUIRED wine)
 elseif(NOT BYTEVIEW_MINGW)
   skip_run(windows-x86 "MinGW-w64 cross compiler" g++-mingw-w64-i686)
 else()

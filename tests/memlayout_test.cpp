@@ -75,8 +75,13 @@ TEST(FillStudent, ZeroesPaddingAndSpareBitsOfReusedMemory) {
     for (size_t i = gap; i < offsetof(Student, year_of_admission); ++i) {
         EXPECT_EQ(storage[i], 0) << "gap byte " << i;
     }
+    // GCC puts gender in the unit's lowest bit on a little-endian target
+    // and in its highest on a big-endian one: the first byte either way.
     const size_t unit = offsetof(Student, average_score) + sizeof(float);
-    const unsigned char unit_bytes[4] = {0x01, 0, 0, 0};
+    const uint16_t one = 1;
+    const bool little_endian = *reinterpret_cast<const unsigned char *>(&one) == 1;
+    const unsigned char unit_bytes[4] = {static_cast<unsigned char>(little_endian ? 0x01 : 0x80), 0,
+                                         0, 0};
     EXPECT_EQ(std::memcmp(storage + unit, unit_bytes, 4), 0);
     EXPECT_EQ(std::string(student->name, sizeof student->name),
               std::string("Oren Talbrik\0\0\0\0\0", 17));
