@@ -1,5 +1,6 @@
 # Builds the programs again for every other processor and system a learner
-# may run them on, and runs the same end-to-end cases against each build:
+# may run them on, and runs the same end-to-end cases against each build, and
+# the in-process tests, built for it too, under the same launcher:
 #
 #   run              build               launcher
 #   x86-32           linux-x86-32        (runs on an x86-64 kernel)
