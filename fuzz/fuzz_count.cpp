@@ -5,6 +5,8 @@
 
 #include "tests/reference.hpp"
 #include "txtsearch/txtsearch.cpp"
+// after the program, whose kernels it lists
+#include "tests/runnable_kernels.hpp"
 
 #include <cstdint>
 #include <cstdlib>
@@ -38,13 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const auto *p = reinterpret_cast<const unsigned char *>(pattern.data());
     const std::string folded_text = reference::shifting_fold(text);
     const std::size_t expected_folded = reference::count(folded_text, pattern);
-    const bool has_cr = pattern.find_first_of("\r\n") != std::string::npos;
-    for (Isa isa : {Isa::portable, Isa::sse2, Isa::avx2, Isa::neon}) {
-        if (!cpu_has(isa)) {
-            continue;
-        }
-        const Kernels kernels = kernels_of(isa);
-        const std::size_t searched = std::strlen(buffer.data());
+    const bool may_change_by_folding = pattern.find_first_of("\r\n") != std::string::npos;
+    const std::size_t searched = std::strlen(buffer.data());
+    for (const Kernels &kernels : runnable_kernels()) {
         if (kernels.count(reinterpret_cast<const unsigned char *>(buffer.data()), searched, p,
                           pattern.size()) != expected) {
             std::abort();
@@ -58,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             std::abort();
         }
         std::vector<char> raw(buffer);
-        if (!has_cr &&
+        if (!may_change_by_folding &&
             search_text(raw.data(), text.size(), p, pattern.size(), false, kernels).occurrences !=
                 expected_folded) {
             std::abort();

@@ -5,6 +5,8 @@
 
 #include "tests/reference.hpp"
 #include "txtsearch/txtsearch.cpp"
+// after the program, whose kernels it lists
+#include "tests/runnable_kernels.hpp"
 
 #include <cstdint>
 #include <cstdlib>
@@ -30,11 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::abort();
     }
 
-    for (Isa isa : {Isa::portable, Isa::sse2, Isa::avx2, Isa::neon}) {
-        if (!cpu_has(isa)) {
-            continue;
-        }
-        const auto span = kernels_of(isa).fold;
+    for (const Kernels &kernels : runnable_kernels()) {
+        const auto span = kernels.fold;
         std::vector<char> buffer(data, data + size);
         buffer.push_back('\0');
         Fold fold = {0, 0};

@@ -3,6 +3,8 @@
 
 #include "tests/reference.hpp"
 #include "txtsearch/txtsearch.cpp"
+// after the program, whose kernels it lists
+#include "tests/runnable_kernels.hpp"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -87,17 +89,6 @@ std::string random_text(std::mt19937 &random, const std::string &alphabet, std::
     return text;
 }
 
-// Every kernel this CPU can run; the portable one always.
-std::vector<Kernels> runnable_kernels() {
-    std::vector<Kernels> all;
-    for (Isa isa : {Isa::portable, Isa::sse2, Isa::avx2, Isa::neon}) {
-        if (cpu_has(isa)) {
-            all.push_back(kernels_of(isa));
-        }
-    }
-    return all;
-}
-
 std::size_t count_in(const std::string &text, const std::string &pattern,
                      std::size_t (*counter)(const unsigned char *, std::size_t,
                                             const unsigned char *, std::size_t)) {
@@ -146,27 +137,14 @@ TEST(CountOccurrences, EveryKernelHandlesPeriodicPatternsInPeriodicText) {
         {abs, "abababab", 50000 - 3},
         {abs, "ababababb", 0},
     };
-    for (const Kernels &kernels : runnable_kernels()) {
-        for (const auto &row : table) {
+    for (const auto &row : table) {
+        EXPECT_EQ(count_occurrences(row.text.c_str(), row.pattern.c_str()), int(row.count))
+            << row.pattern;
+        for (const Kernels &kernels : runnable_kernels()) {
             EXPECT_EQ(count_in(row.text, row.pattern, kernels.count), row.count)
                 << kernels.name << ": " << row.pattern;
         }
     }
-}
-
-TEST(CountOccurrences, HandlesPeriodicPatternsInPeriodicText) {
-    const std::string as(100000, 'a');
-    EXPECT_EQ(count_occurrences(as.c_str(), std::string(99, 'a').c_str()), 100000 - 98);
-    EXPECT_EQ(count_occurrences(as.c_str(), "aa"), 99999);
-    EXPECT_EQ(
-        count_occurrences(as.c_str(), (std::string(49, 'a') + "b" + std::string(49, 'a')).c_str()),
-        0);
-    std::string abs;
-    for (int i = 0; i < 50000; ++i) {
-        abs += "ab";
-    }
-    EXPECT_EQ(count_occurrences(abs.c_str(), "abababab"), 50000 - 3);
-    EXPECT_EQ(count_occurrences(abs.c_str(), "ababababb"), 0);
 }
 
 // Folds bytes with span in pieces of at most piece bytes and returns the text

@@ -33,10 +33,6 @@ inline unsigned lowest_bit(std::uint64_t bits) {
     return static_cast<unsigned>(__builtin_ctzll(bits));
 }
 
-inline unsigned bit_count(std::uint64_t bits) {
-    return static_cast<unsigned>(__builtin_popcountll(bits));
-}
-
 // A word loaded from memory, with its first byte made the lowest, whatever
 // the target's byte order.
 inline std::uint64_t first_byte_lowest(std::uint64_t word) {
@@ -52,7 +48,7 @@ inline bool cpu_has_sse2() {
     return __builtin_cpu_supports("sse2");
 }
 inline bool cpu_has_avx2() {
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    return __builtin_cpu_supports("avx2");
 }
 #endif
 
@@ -76,14 +72,13 @@ inline bool cpu_has_neon() {
 #define TXTSEARCH_TARGET_SSE2_BEGIN                                                                \
     _Pragma("clang attribute push(__attribute__((target(\"sse2\"))), apply_to = function)")
 #define TXTSEARCH_TARGET_AVX2_BEGIN                                                                \
-    _Pragma("clang attribute push(__attribute__((target(\"avx2,popcnt\"))), apply_to = function)")
+    _Pragma("clang attribute push(__attribute__((target(\"avx2\"))), apply_to = function)")
 #define TXTSEARCH_TARGET_NEON_BEGIN
 #define TXTSEARCH_TARGET_END _Pragma("clang attribute pop")
 #define TXTSEARCH_TARGET_NEON_END
 #else
 #define TXTSEARCH_TARGET_SSE2_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"sse2\")")
-#define TXTSEARCH_TARGET_AVX2_BEGIN                                                                \
-    _Pragma("GCC push_options") _Pragma("GCC target(\"avx2,popcnt\")")
+#define TXTSEARCH_TARGET_AVX2_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
 #define TXTSEARCH_TARGET_END _Pragma("GCC pop_options")
 #if defined(TXTSEARCH_NEON_OPTIONAL)
 #define TXTSEARCH_TARGET_NEON_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"fpu=neon\")")

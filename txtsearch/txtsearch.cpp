@@ -184,20 +184,6 @@ char *allocate_mapped(std::size_t bytes) {
     madvise(start + skip, length, MADV_HUGEPAGE);
     return start + skip;
 }
-
-void release_mapped(char *buffer, std::size_t bytes) {
-    munmap(buffer, mapped_length(bytes));
-}
-#else
-const std::size_t huge_page = SIZE_MAX;
-
-char *allocate_mapped(std::size_t bytes) {
-    return allocate_aligned(bytes);
-}
-
-void release_mapped(char *buffer, std::size_t) {
-    release_aligned(buffer);
-}
 #endif
 
 // A buffer of bytes chars, or nullptr when there is no memory for it;
@@ -206,7 +192,12 @@ char *allocate_text_buffer(std::size_t bytes) {
     if (bytes < page_aligned_from) {
         return new (std::nothrow) char[bytes];
     }
-    return bytes < huge_page ? allocate_aligned(bytes) : allocate_mapped(bytes);
+#if defined(__linux__)
+    if (bytes >= huge_page) {
+        return allocate_mapped(bytes);
+    }
+#endif
+    return allocate_aligned(bytes);
 }
 
 void release_text_buffer(char *buffer, std::size_t bytes) {
@@ -215,11 +206,15 @@ void release_text_buffer(char *buffer, std::size_t bytes) {
     }
     if (bytes < page_aligned_from) {
         delete[] buffer;
-    } else if (bytes < huge_page) {
-        release_aligned(buffer);
-    } else {
-        release_mapped(buffer, bytes);
+        return;
     }
+#if defined(__linux__)
+    if (bytes >= huge_page) {
+        munmap(buffer, mapped_length(bytes));
+        return;
+    }
+#endif
+    release_aligned(buffer);
 }
 
 // --- Dialogue ---
