@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace txtsearch;
+
 namespace {
 
 const std::size_t text_size = std::size_t{64} << 20;

@@ -87,16 +87,34 @@ bool ends_operand(int c, Follower follower) {
     return follower == Follower::blank_or_operation && punctuation && c != '.';
 }
 
+bool is_digit_group_mark(int c) {
+    return c == ',' || c == '\'' || c == '_';
+}
+
+// Whether the next two characters are a digit-group mark and a digit, as in
+// "65,535": the number goes on, so what was read so far is not the operand.
+// Only the mark is taken and put back, so the stream is as it was.
+bool digit_group_follows(std::istream &in) {
+    if (!is_digit_group_mark(in.peek())) {
+        return false;
+    }
+    in.get();
+    const bool digit = is_ascii_digit(in.peek());
+    in.unget();
+    return digit;
+}
+
 // Reads one operand token: blanks, then decimal digits only, with a value of
-// at most 65535, followed by what ends_operand allows. Returns false, leaving
-// value untouched, for anything else.
+// at most 65535, followed by what ends_operand allows and not by a digit
+// group. Returns false, leaving value untouched, for anything else.
 bool read_operand(std::istream &in, uint16_t &value, Follower follower) {
     in >> std::ws;
     if (!is_ascii_digit(in.peek())) {
         return false;
     }
     unsigned long number = 0;
-    if (!(in >> number) || number > max_operand || !ends_operand(in.peek(), follower)) {
+    if (!(in >> number) || number > max_operand || !ends_operand(in.peek(), follower) ||
+        digit_group_follows(in)) {
         return false;
     }
     value = static_cast<uint16_t>(number);

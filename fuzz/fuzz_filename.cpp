@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+using namespace txtsearch;
+
 namespace {
 
 bool rules_the_long_way(const std::string &name) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+using namespace txtsearch;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size == 0) {
         return 0;

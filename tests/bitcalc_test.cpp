@@ -101,6 +101,14 @@ TEST(ReadOperand, TakesOnlyWholeDecimalNumbersInRange) {
         {"\xd9\xa3", first, false, 0, ""},
         {"", first, false, 0, ""},
         {"   \n", first, false, 0, ""},
+        // A digit group goes on with the number: the mark is no operation.
+        {"65,535", first, false, 0, ""},
+        {"1,000|5", first, false, 0, ""},
+        {"1'000", first, false, 0, ""},
+        {"1_000", first, false, 0, ""},
+        {"12,&3", first, true, 12, ",&3"},
+        {"12,", first, true, 12, ","},
+        {"12+10", first, true, 12, "+10"},
         // The second operand is the last token: only a blank or the end may follow.
         {"15\n", second, true, 15, "\n"},
         {"15", second, true, 15, ""},

@@ -6,11 +6,18 @@
 // after the program, whose kernels it lists
 #include "tests/runnable_kernels.hpp"
 
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <random>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
+
+using namespace txtsearch;
 
 namespace {
 
@@ -307,21 +314,79 @@ TEST(ReadLine, StoresOneLineAndTellsTooLongFromMissing) {
     const struct {
         std::string input;
         Line result;
-        const char *stored;
+        std::size_t length;
+        std::string stored;
         const char *left;
     } table[] = {
-        {"name\nrest", Line::read, "name", "rest"}, {"\nrest", Line::read, "", "rest"},
-        {"last", Line::read, "last", ""},           {"", Line::missing, "", ""},
-        {"12345\n", Line::read, "12345", ""},       {"123456\n", Line::too_long, "12345", "\n"},
-        {"a b\tc\n", Line::read, "a b\tc", ""},
+        {"name\nrest", Line::read, 4, "name", "rest"},
+        {"\nrest", Line::read, 0, "", "rest"},
+        {"last", Line::read, 4, "last", ""},
+        {"", Line::missing, 0, "", ""},
+        {"12345\n", Line::read, 5, "12345", ""},
+        {"123456\n", Line::too_long, 5, "12345", "\n"},
+        {"a b\tc\n", Line::read, 5, "a b\tc", ""},
+        {std::string("a\0b\n", 4), Line::read, 3, std::string("a\0b", 3), ""},
     };
     for (const auto &row : table) {
         std::istringstream in(row.input);
         char buffer[6];
-        EXPECT_EQ(read_line(in, buffer, sizeof buffer), row.result) << row.input;
-        EXPECT_STREQ(buffer, row.stored) << row.input;
+        const Answer got = read_line(in, buffer, sizeof buffer);
+        EXPECT_EQ(got.line, row.result) << row.input;
+        EXPECT_EQ(got.length, row.length) << row.input;
+        EXPECT_EQ(std::string(buffer, got.length), row.stored) << row.input;
+        EXPECT_EQ(buffer[got.length], '\0') << row.input;
         std::string rest((std::istreambuf_iterator<char>(in)), {});
         EXPECT_EQ(rest, row.left) << row.input;
+    }
+}
+
+TEST(NamesAFile, ANameWithANulNamesNone) {
+    const struct {
+        std::string typed;
+        bool names;
+    } table[] = {
+        {"one.txt", true},
+        {std::string("one.txt\0*?|<>", 13), false},
+        {std::string("one\0.txt", 8), false},
+        {std::string("\0", 1), false},
+        {"", true},
+        {"what?.txt", false},
+    };
+    for (const auto &row : table) {
+        EXPECT_EQ(names_a_file(row.typed.c_str(), row.typed.size()), row.names)
+            << '"' << row.typed << '"';
+    }
+}
+
+TEST(NamesADevice, ReservedNamesInAnyFolderCaseOrExtension) {
+    const struct {
+        const char *name;
+        bool device;
+    } table[] = {
+        {"CON", true},
+        {"prn", true},
+        {"Aux", true},
+        {"nul.txt", true},
+        {"NUL.TXT.txt", true},
+        {"com1", true},
+        {"COM9.txt", true},
+        {"lpt1.txt", true},
+        {"C:\\docs\\aux.txt", true},
+        {"d:nul", true},
+        {"sub/con.txt", true},
+        {"com1 .txt", true},
+        {"com0", false},
+        {"COM10.txt", false},
+        {"lpt", false},
+        {"console.txt", false},
+        {"nul1.txt", false},
+        {"anul.txt", false},
+        {"aux\\notes.txt", false},
+        {"", false},
+        {"a.txt", false},
+    };
+    for (const auto &row : table) {
+        EXPECT_EQ(names_a_device(row.name), row.device) << row.name;
     }
 }
 
@@ -336,6 +401,119 @@ TEST(TextBuffer, HoldsAsManyBytesAsAsked) {
         std::memset(buffer, 'x', bytes);
         EXPECT_EQ(buffer[bytes - 1], 'x');
         release_text_buffer(buffer, bytes);
+    }
+}
+
+// A folder of its own for the loader's files, removed with what it holds.
+struct Scratch {
+    Scratch() {
+        char pattern[] = "/tmp/txtsearch-test-XXXXXX";
+        path = mkdtemp(pattern);
+    }
+    ~Scratch() { std::filesystem::remove_all(path); }
+    std::string file(const std::string &name, const std::string &bytes) const {
+        const std::string at = path + "/" + name;
+        std::ofstream(at, std::ios::binary) << bytes;
+        return at;
+    }
+    std::string path;
+};
+
+// What the loader made of file, or the Load it failed with, as "!<n>".
+std::string loaded(Load (*load)(File &, Text &), File file) {
+    Text text = {nullptr, 0, 0};
+    const Load got = load(file, text);
+    std::string result = got == Load::done ? std::string(text.buffer, text.size)
+                                           : "!" + std::to_string(static_cast<int>(got));
+    if (got == Load::done) {
+        EXPECT_EQ(text.buffer[text.size], '\0');
+        EXPECT_LT(text.size, text.capacity);
+    }
+    release_text_buffer(text.buffer, text.capacity);
+    close_file(file);
+    return result;
+}
+
+File opened(const std::string &path) {
+    File file;
+    EXPECT_EQ(open_file(path.c_str(), false, file), Opened::file) << path;
+    return file;
+}
+
+std::string bytes_of_length(std::size_t length) {
+    std::mt19937 random(length);
+    return random_text(random, "ab\r\n", length);
+}
+
+TEST(LoadFile, ReadsAStatedLengthWhole) {
+    Scratch scratch;
+    for (std::size_t length : {std::size_t{1}, std::size_t{5000}, std::size_t{300000}}) {
+        const std::string bytes = bytes_of_length(length);
+        EXPECT_EQ(loaded(load_file, opened(scratch.file("a.txt", bytes))), bytes) << length;
+    }
+    EXPECT_EQ(loaded(load_file, opened(scratch.file("empty.txt", ""))), "");
+}
+
+TEST(LoadFile, AFileShorterThanItsStatedLengthIsUnreadable) {
+    Scratch scratch;
+    const auto stated_twenty = [](File &file, Text &text) { return read_stated(file, 20, text); };
+    EXPECT_EQ(loaded(stated_twenty, opened(scratch.file("a.txt", "ten bytes!"))),
+              "!" + std::to_string(static_cast<int>(Load::unreadable)));
+}
+
+TEST(LoadFile, ReadsAFileOfNoStatedLengthToItsEndAcrossEveryGrowth) {
+    Scratch scratch;
+    // From the loader's own first buffer, and from one so small that it
+    // grows many times; each growth must keep all that was read.
+    const std::size_t lengths[] = {0, 1, unstated_first_capacity - 1, unstated_first_capacity,
+                                   3 * unstated_first_capacity + 7};
+    for (std::size_t length : lengths) {
+        const std::string bytes = bytes_of_length(length);
+        const std::string path = scratch.file("a.txt", bytes);
+        const auto from_the_first = [](File &file, Text &text) {
+            return read_to_end(file, unstated_first_capacity, text);
+        };
+        const auto from_16 = [](File &file, Text &text) { return read_to_end(file, 16, text); };
+        EXPECT_EQ(loaded(from_the_first, opened(path)), bytes) << length;
+        EXPECT_EQ(loaded(from_16, opened(path)), bytes) << length;
+    }
+}
+
+TEST(LoadFile, AReadThatWouldWaitEndsTheLoadAtOnce) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    fcntl(ends[0], F_SETFL, O_NONBLOCK);
+    ASSERT_EQ(write(ends[1], "some", 4), 4);
+    const auto from_16 = [](File &file, Text &text) { return read_to_end(file, 16, text); };
+    // The writer is still there, with nothing more to say.
+    EXPECT_EQ(loaded(from_16, File{ends[0]}),
+              "!" + std::to_string(static_cast<int>(Load::unreadable)));
+    close(ends[1]);
+}
+
+TEST(OpenFile, NeverWaitsAndTellsTheKindOfWhatItOpened) {
+    Scratch scratch;
+    const std::string fifo = scratch.path + "/pipe.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        Opened opened;
+        FileKind kind;
+    } table[] = {
+        {scratch.file("a.txt", "x"), Opened::file, FileKind::regular},
+        {scratch.path, Opened::file, FileKind::directory},
+        {fifo, Opened::file, FileKind::special}, // no writer: a blocking open would wait
+        {"/dev/null", Opened::file, FileKind::special},
+        {scratch.path + "/missing.txt", Opened::failed, FileKind::special},
+        {"", Opened::failed, FileKind::special},
+    };
+    for (const auto &row : table) {
+        File file;
+        ASSERT_EQ(open_file(row.path.c_str(), false, file), row.opened) << row.path;
+        if (row.opened == Opened::file) {
+            EXPECT_EQ(kind_of(file), row.kind) << row.path;
+            close_file(file);
+        }
     }
 }
 

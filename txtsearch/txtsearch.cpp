@@ -6,8 +6,11 @@
 // ".txt" in any case), loads the whole of a regular file in binary mode, asks
 // for a search string and writes the count in the text with its CR LF pairs
 // read as LF. The text is searched up to its first NUL byte. Names of at most
-// 259 characters and search strings of at most 99 are taken; the rest of a
-// longer answer's line is read and dropped.
+// 259 bytes and search strings of at most 99 are taken; the rest of a longer
+// answer's line is read and dropped. A file is opened without waiting and
+// looked at before it is read, so no FIFO or device can make the program
+// wait. At a Windows console the answers are read as the characters typed,
+// held as UTF-8 (see platform.hpp).
 //
 // Exit status: 0 after a search; 1 when the name is rejected, the file cannot
 // be opened, is not a regular file or cannot be read, is 2 GiB or larger, the
@@ -15,24 +18,18 @@
 // written.
 
 #include "kernels.hpp"
+#include "platform.hpp"
+#include "text_buffer.hpp"
 
 #include <climits>
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <ios>
 #include <iostream>
 #include <istream>
 #include <limits>
-#include <new>
-#include <system_error>
+#include <string>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
+namespace txtsearch {
 namespace {
 const std::size_t filename_capacity = 260;      // 259 characters and a NUL
 const std::size_t search_string_capacity = 100; // 99 characters and a NUL
@@ -71,6 +68,12 @@ bool is_valid_filename(const char *filename) {
     }
     const char *dot = std::strrchr(filename, '.');
     return dot == nullptr || equals_ignoring_ascii_case(dot, ".txt");
+}
+
+// Whether a typed name of length bytes names a file that may be opened: no
+// file name holds a NUL, so a name with one names none.
+bool names_a_file(const char *filename, std::size_t length) {
+    return std::strlen(filename) == length && is_valid_filename(filename);
 }
 
 // --- Counting ---
@@ -145,78 +148,6 @@ Search search_text(char *text, std::size_t size, const unsigned char *pattern, s
     return {fold.written, occurrences};
 }
 
-// Buffers from 128 KiB up start on a page of their own: a read into an
-// address part way into a page was measured several times slower.
-const std::size_t page = 4096;
-const std::size_t page_aligned_from = std::size_t{128} << 10;
-
-char *allocate_aligned(std::size_t bytes) {
-    return static_cast<char *>(::operator new[](bytes, std::align_val_t{page}, std::nothrow));
-}
-
-void release_aligned(char *buffer) {
-    ::operator delete[](buffer, std::align_val_t{page});
-}
-
-#if defined(__linux__)
-// Buffers from 2 MiB up are mapped on their own, 2 MiB aligned, and offered
-// to the kernel for huge pages: fewer page faults while the file is read in.
-const std::size_t huge_page = std::size_t{2} << 20;
-
-std::size_t mapped_length(std::size_t bytes) {
-    return (bytes + huge_page - 1) / huge_page * huge_page;
-}
-
-char *allocate_mapped(std::size_t bytes) {
-    const std::size_t length = mapped_length(bytes);
-    void *area = mmap(nullptr, length + huge_page, PROT_READ | PROT_WRITE,
-                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (area == MAP_FAILED) {
-        return nullptr;
-    }
-    char *start = static_cast<char *>(area);
-    const std::size_t skip =
-        (huge_page - reinterpret_cast<std::uintptr_t>(start) % huge_page) % huge_page;
-    if (skip != 0) {
-        munmap(start, skip);
-    }
-    munmap(start + skip + length, huge_page - skip);
-    madvise(start + skip, length, MADV_HUGEPAGE);
-    return start + skip;
-}
-#endif
-
-// A buffer of bytes chars, or nullptr when there is no memory for it;
-// released with release_text_buffer and the same size.
-char *allocate_text_buffer(std::size_t bytes) {
-    if (bytes < page_aligned_from) {
-        return new (std::nothrow) char[bytes];
-    }
-#if defined(__linux__)
-    if (bytes >= huge_page) {
-        return allocate_mapped(bytes);
-    }
-#endif
-    return allocate_aligned(bytes);
-}
-
-void release_text_buffer(char *buffer, std::size_t bytes) {
-    if (buffer == nullptr) {
-        return;
-    }
-    if (bytes < page_aligned_from) {
-        delete[] buffer;
-        return;
-    }
-#if defined(__linux__)
-    if (bytes >= huge_page) {
-        munmap(buffer, mapped_length(bytes));
-        return;
-    }
-#endif
-    release_aligned(buffer);
-}
-
 // --- Dialogue ---
 
 // The count of search_string in the loaded text[0, size): the count that
@@ -236,24 +167,22 @@ int count_in_loaded_text(char *text, std::size_t size, const char *search_string
                       .occurrences);
 }
 
-enum class Line { read, too_long, missing };
-
 // Reads one line into buffer, at most capacity - 1 characters and a NUL; the
 // line feed is consumed and not stored. A longer line is too_long; input that
 // ends before any character or line feed is missing.
-Line read_line(std::istream &in, char *buffer, std::size_t capacity) {
+Answer read_line(std::istream &in, char *buffer, std::size_t capacity) {
     std::size_t length = 0;
     buffer[0] = '\0';
     for (;;) {
         const int c = in.get();
         if (c == std::char_traits<char>::eof()) {
-            return length == 0 ? Line::missing : Line::read;
+            return {length == 0 ? Line::missing : Line::read, length};
         }
         if (c == '\n') {
-            return Line::read;
+            return {Line::read, length};
         }
         if (length + 1 == capacity) {
-            return Line::too_long;
+            return {Line::too_long, length};
         }
         buffer[length++] = static_cast<char>(c);
         buffer[length] = '\0';
@@ -268,40 +197,17 @@ void drop_rest_of_line(std::istream &in) {
     in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
 }
 
-// What a name stands for, looked at before it is opened: only a regular file
-// is loaded, and a FIFO or a device must be refused before an open or a read
-// can wait on it for ever.
-enum class FileKind { regular, directory, special, unknown };
-
-FileKind file_kind(const char *filename) {
-    std::error_code error;
-    const std::filesystem::file_status status =
-        std::filesystem::status(std::filesystem::path(filename), error);
-    switch (status.type()) {
-    case std::filesystem::file_type::regular:
-        return FileKind::regular;
-    case std::filesystem::file_type::directory:
-        return FileKind::directory;
-    case std::filesystem::file_type::fifo:
-    case std::filesystem::file_type::socket:
-    case std::filesystem::file_type::character:
-    case std::filesystem::file_type::block:
-        return FileKind::special;
-    default:
-        return FileKind::unknown; // missing, or not to be looked at: the open tells
+// One answer, from the console as typed where input is one, else from
+// std::cin as bytes; the rest of a line too long to take is dropped.
+Answer read_answer(bool console, char *buffer, std::size_t capacity) {
+    if (console) {
+        return read_console_line(buffer, capacity);
     }
-}
-
-// The file's length from its end position, with the read position put back
-// at the start; 0 when the file states none (the files under /proc).
-long long stated_length(std::ifstream &file) {
-    file.seekg(0, std::ios::end);
-    const std::streamoff end = file.tellg();
-    const bool stated = static_cast<bool>(file) && end > 0;
-    file.clear();
-    file.seekg(0, std::ios::beg);
-    file.clear();
-    return stated ? static_cast<long long>(end) : 0;
+    const Answer answer = read_line(std::cin, buffer, capacity);
+    if (answer.line == Line::too_long) {
+        drop_rest_of_line(std::cin);
+    }
+    return answer;
 }
 
 enum class Load { done, unreadable, too_large };
@@ -313,45 +219,56 @@ struct Text {
     std::size_t size;
 };
 
-// Reads exactly length bytes, which the file states it has, and a NUL.
-Load read_stated(std::ifstream &file, long long length, Text &text) {
+// Reads exactly length bytes, which the file states it has, and a NUL; a
+// file that ends or fails before them is unreadable.
+Load read_stated(File &file, long long length, Text &text) {
     text.capacity = static_cast<std::size_t>(length) + 1;
     text.buffer = allocate_text_buffer(text.capacity);
     if (text.buffer == nullptr) {
         return Load::unreadable;
     }
-    file.read(text.buffer, static_cast<std::streamsize>(length));
-    if (file.gcount() != static_cast<std::streamsize>(length)) {
-        return Load::unreadable;
+    while (text.size < static_cast<std::size_t>(length)) {
+        const long got =
+            read_some(file, text.buffer + text.size, static_cast<std::size_t>(length) - text.size);
+        if (got <= 0) {
+            return Load::unreadable;
+        }
+        text.size += static_cast<std::size_t>(got);
     }
-    text.size = static_cast<std::size_t>(length);
     text.buffer[text.size] = '\0';
     return Load::done;
 }
 
-// Reads a file that states no length to its end, into a buffer that doubles
-// when full, and a NUL; more than max_file_size bytes is too large.
-Load read_to_end(std::ifstream &file, Text &text) {
+// The first buffer of a file that states no length; it doubles when full.
+const std::size_t unstated_first_capacity = std::size_t{1} << 16;
+
+// Reads a file that states no length to its end, into a buffer of
+// first_capacity bytes that doubles when full, and a NUL; more than
+// max_file_size bytes is too large, and a read that would wait ends it as
+// unreadable.
+Load read_to_end(File &file, std::size_t first_capacity, Text &text) {
     const std::size_t limit = static_cast<std::size_t>(max_file_size) + 2;
-    text.capacity = std::size_t{1} << 16;
+    text.capacity = first_capacity;
     text.buffer = allocate_text_buffer(text.capacity);
-    text.size = 0;
     for (;;) {
         if (text.buffer == nullptr) {
             return Load::unreadable;
         }
         const std::size_t room = text.capacity - 1 - text.size;
-        file.read(text.buffer + text.size, static_cast<std::streamsize>(room));
-        text.size += static_cast<std::size_t>(file.gcount());
+        const long got = read_some(file, text.buffer + text.size, room);
+        if (got < 0) {
+            return Load::unreadable;
+        }
+        text.size += static_cast<std::size_t>(got);
         if (text.size > static_cast<std::size_t>(max_file_size)) {
             return Load::too_large;
         }
-        if (file.bad() || (!file && !file.eof())) {
-            return Load::unreadable;
-        }
-        if (file.eof()) {
+        if (got == 0) {
             text.buffer[text.size] = '\0';
             return Load::done;
+        }
+        if (text.size + 1 < text.capacity) {
+            continue;
         }
         const std::size_t grown = text.capacity > limit / 2 ? limit : 2 * text.capacity;
         char *larger = allocate_text_buffer(grown);
@@ -364,67 +281,84 @@ Load read_to_end(std::ifstream &file, Text &text) {
     }
 }
 
+// Loads the opened regular file whole into text, with a NUL after it.
+Load load_file(File &file, Text &text) {
+    const long long length = stated_length(file);
+    if (length > max_file_size) {
+        return Load::too_large;
+    }
+    return length > 0 ? read_stated(file, length, text)
+                      : read_to_end(file, unstated_first_capacity, text);
+}
+
 int fail(const char *message) {
     std::cerr << message << '\n';
     return 1;
 }
 
-} // namespace
+// Writes the result line, the search string as it was typed; false when it
+// cannot be delivered.
+bool write_result(bool console, const char *search_string, int occurrences) {
+    const std::string line = "Occurrences of '" + std::string(search_string) +
+                             "': " + std::to_string(occurrences) + "\n";
+    if (console) {
+        return write_console(line.data(), line.size());
+    }
+    std::cout << line;
+    return static_cast<bool>(std::cout.flush());
+}
 
-#ifndef TXTSEARCH_NO_MAIN
-int main() {
-    char filename[filename_capacity];
-    std::cout << "Enter filename: ";
-    const Line name_line = read_line(std::cin, filename, sizeof filename);
-    if (name_line == Line::too_long) {
-        drop_rest_of_line(std::cin);
-        return fail("Invalid filename.");
-    }
-    if (!is_valid_filename(filename)) {
-        return fail("Invalid filename.");
-    }
-
-    const FileKind kind = file_kind(filename);
-    if (kind == FileKind::directory) {
-        return fail("Failed to open file.");
-    }
-    if (kind == FileKind::special) {
-        return fail("Failed to read file.");
-    }
-    std::ifstream file(filename, std::ios::binary);
-    if (!file) {
-        return fail("Failed to open file.");
-    }
-    const long long length = stated_length(file);
-    if (length > max_file_size) {
-        return fail("File too large.");
-    }
-    Text text = {nullptr, 0, 0};
-    const Load load = length > 0 ? read_stated(file, length, text) : read_to_end(file, text);
-    if (load != Load::done) {
-        release_text_buffer(text.buffer, text.capacity);
-        return fail(load == Load::too_large ? "File too large." : "Failed to read file.");
-    }
-
-    // The fold, where it can change the count, is done with the count.
+// The second half of the dialogue, on the loaded text: asks for the search
+// string, counts it and writes the result; returns the exit status.
+int ask_and_count(Text &text, bool console) {
     char search_string[search_string_capacity];
     std::cout << "Enter string to search: ";
-    const Line search_line = read_line(std::cin, search_string, sizeof search_string);
-    if (search_line != Line::read) {
-        release_text_buffer(text.buffer, text.capacity);
-        if (search_line == Line::too_long) {
-            drop_rest_of_line(std::cin);
-            return fail("Search string too long.");
-        }
+    const Answer answer = read_answer(console, search_string, sizeof search_string);
+    if (answer.line == Line::too_long) {
+        return fail("Search string too long.");
+    }
+    if (answer.line == Line::missing) {
         return fail("No search string given.");
     }
+    // The fold, where it can change the count, is done with the count.
     const int occurrences = count_in_loaded_text(text.buffer, text.size, search_string);
-    release_text_buffer(text.buffer, text.capacity);
-
-    std::cout << "Occurrences of '" << search_string << "': " << occurrences << "\n";
-    if (!std::cout.flush()) {
+    if (!write_result(console, search_string, occurrences)) {
         return fail("Failed to write output.");
     }
     return 0;
+}
+
+} // namespace
+} // namespace txtsearch
+
+#ifndef TXTSEARCH_NO_MAIN
+int main() {
+    using namespace txtsearch;
+    const bool console = input_is_console();
+    char filename[filename_capacity];
+    std::cout << "Enter filename: ";
+    const Answer name = read_answer(console, filename, sizeof filename);
+    if (name.line == Line::too_long || !names_a_file(filename, name.length)) {
+        return fail("Invalid filename.");
+    }
+
+    File file;
+    const Opened opened = open_file(filename, console, file);
+    if (opened != Opened::file) {
+        return fail(opened == Opened::device ? "Failed to read file." : "Failed to open file.");
+    }
+    const FileKind kind = kind_of(file);
+    if (kind != FileKind::regular) {
+        close_file(file);
+        return fail(kind == FileKind::directory ? "Failed to open file." : "Failed to read file.");
+    }
+    Text text = {nullptr, 0, 0};
+    const Load load = load_file(file, text);
+    close_file(file);
+    const int status = load == Load::done ? ask_and_count(text, console)
+                                          : fail(load == Load::too_large ? "File too large."
+                                                                         : "Failed to read file.");
+    release_text_buffer(text.buffer, text.capacity);
+    return status;
 }
 #endif

@@ -70,6 +70,9 @@ const Case cases[] = {
     {"letters_as_first_operand", "abc\n", {}, first_prompt, bad_operand, 1},
     {"first_operand_above_range", "65536 & 1\n", {}, first_prompt, bad_operand, 1},
     {"negative_first_operand", "-1 & 1\n", {}, first_prompt, bad_operand, 1},
+    // A digit group is part of the number typed, not an operation after it.
+    {"first_operand_with_a_thousands_comma", "65,535 & 1\n", {}, first_prompt, bad_operand, 1},
+    {"first_operand_of_digit_groups_before_or", "1,000 | 5\n", {}, first_prompt, bad_operand, 1},
     {"second_operand_above_range", "1 & 70000\n", {}, prompts, bad_operand, 1},
     {"negative_second_operand", "1 & -1\n", {}, prompts, bad_operand, 1},
     {"input_ends_before_the_second_operand", "1 &", {}, prompts, bad_operand, 1},

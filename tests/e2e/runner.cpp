@@ -122,6 +122,24 @@ void child_stream(Stream kind, int pipe_end, int fd) {
     }
 }
 
+// The environment with the given variables put first, in their order,
+// before the others, which keep theirs; its strings are kept in storage.
+std::vector<char *> with_variables_first(const Variables &given,
+                                         std::vector<std::string> &storage) {
+    std::vector<char *> pointers;
+    for (const auto &variable : given) {
+        storage.push_back(variable.first + "=" + variable.second);
+    }
+    for (char **at = environ; *at != nullptr; ++at) {
+        storage.emplace_back(*at);
+    }
+    for (std::string &entry : storage) {
+        pointers.push_back(&entry[0]);
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 } // namespace
 
 const Target &target() {
@@ -141,7 +159,7 @@ bool big_endian() {
 }
 
 Outcome run(const std::string &program, const std::string &input, const std::string &cwd, Stream in,
-            Stream out, int time_limit) {
+            Stream out, int time_limit, const Variables &environment) {
     Terminal terminal;
     if (in == Stream::terminal) {
         terminal = open_terminal();
@@ -159,6 +177,8 @@ Outcome run(const std::string &program, const std::string &input, const std::str
         argv.push_back(&w[0]);
     }
     argv.push_back(nullptr);
+    std::vector<std::string> variables;
+    std::vector<char *> child_environment = with_variables_first(environment, variables);
 
     const pid_t pid = fork();
     if (pid < 0) {
@@ -180,6 +200,7 @@ Outcome run(const std::string &program, const std::string &input, const std::str
         if (chdir(cwd.c_str()) != 0) {
             _exit(126);
         }
+        environ = child_environment.data();
         execvp(argv[0], argv.data());
         _exit(127);
     }
@@ -313,7 +334,8 @@ void check(const std::string &program, const Case &c) {
         write_file(dir.path + "/" + file.first, file.second);
     }
     const int held = c.setup ? c.setup(dir.path) : -1;
-    const Outcome got = run(program, c.input, dir.path, c.in, c.out_to, c.time_limit);
+    const Outcome got =
+        run(program, c.input, dir.path, c.in, c.out_to, c.time_limit, c.environment);
     if (held >= 0) {
         close(held);
     }

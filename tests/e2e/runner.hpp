@@ -52,10 +52,12 @@ const int default_time_limit = 300;
 // Runs program (a file name in the target's bin folder) with input on standard
 // input and cwd as working folder. Output written as CR LF by a Windows build
 // is folded to LF. A run that has not ended after time_limit seconds is
-// killed and reported with status -1.
+// killed and reported with status -1. environment adds variables to the
+// program's environment, before the runner's own.
+using Variables = std::vector<std::pair<std::string, std::string>>;
 Outcome run(const std::string &program, const std::string &input, const std::string &cwd,
             Stream in = Stream::pipe, Stream out = Stream::pipe,
-            int time_limit = default_time_limit);
+            int time_limit = default_time_limit, const Variables &environment = {});
 
 // A fresh, empty folder that is removed with everything in it when the value
 // goes out of scope.
@@ -87,6 +89,7 @@ struct Case {
     // With in == Stream::terminal: the line the shell must read next.
     std::string next_line = {};
     int time_limit = default_time_limit;
+    Variables environment = {};
 };
 
 // The run of input with files, once with standard output on a full device

@@ -4,11 +4,15 @@
 #include "runner.hpp"
 #include "tests/reference.hpp"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -152,6 +156,19 @@ const Case cases[] = {
     {"name_of_a_megabyte",
      std::string(1 << 20, 'n') + "\nx\n",
      {},
+     name_prompt,
+     "Invalid filename.\n",
+     1},
+    // No file name holds a NUL: what was typed names no file.
+    {"name_with_a_nul_before_forbidden_characters",
+     std::string("one.txt\0*?|<>\nx\n", 16),
+     {{"one.txt", "x"}},
+     name_prompt,
+     "Invalid filename.\n",
+     1},
+    {"name_with_a_nul_before_its_extension",
+     std::string("one\0.txt\nx\n", 11),
+     {{"one", "x"}},
      name_prompt,
      "Invalid filename.\n",
      1},
@@ -309,6 +326,21 @@ std::vector<Case> special_files() {
                     "",
                     0,
                     no_such_files});
+    // One larger than the loader's first buffer, which must grow and keep
+    // every byte: the program's own environment, given a long variable.
+    std::string fill;
+    for (int i = 0; i < 17000; ++i) {
+        fill += "xyzzy-";
+    }
+    Case environ{"file_that_states_no_length_beyond_the_first_buffer",
+                 "/proc/self/environ\nxyzzy\n",
+                 {},
+                 found("xyzzy", static_cast<int>(reference::count(fill, "xyzzy"))),
+                 "",
+                 0,
+                 no_such_files};
+    environ.environment = {{"TXTSEARCH_FILL", fill}};
+    rows.push_back(environ);
     return rows;
 }
 
@@ -403,6 +435,78 @@ TEST(TxtsearchOnWindows, TakesANameWithADriveLetterAndBackslashes) {
     EXPECT_EQ(folder.out, name_prompt);
     EXPECT_EQ(folder.err, "Failed to open file.\n");
     EXPECT_EQ(folder.status, 1);
+}
+
+// A name swapped between a regular file and a FIFO with no writer while the
+// program runs on it, again and again: whichever the program opens, it must
+// not wait. Looking up the kind by name and then opening the name would
+// open a FIFO swapped in between and wait there for a writer.
+TEST(Txtsearch, NeverWaitsOnANameSwappedBetweenAFileAndAFifo) {
+    if (e2e::on_windows()) {
+        GTEST_SKIP() << "a FIFO has no counterpart on Windows";
+    }
+    e2e::TempDir dir;
+    const std::string file = dir.path + "/file";
+    const std::string fifo = dir.path + "/fifo";
+    const std::string next = dir.path + "/next";
+    const std::string target = dir.path + "/target.txt";
+    e2e::write_file(file, "xx");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(link(file.c_str(), target.c_str()), 0);
+    std::atomic<bool> done{false};
+    std::thread swapper([&] {
+        for (bool to_fifo = true; !done; to_fifo = !to_fifo) {
+            if (link((to_fifo ? fifo : file).c_str(), next.c_str()) == 0) {
+                rename(next.c_str(), target.c_str());
+            }
+        }
+    });
+    const int runs = 300;
+    int counted = 0;
+    int refused = 0;
+    for (int i = 0; i < runs; ++i) {
+        const e2e::Outcome got = e2e::run("txtsearch", "target.txt\nx\n", dir.path,
+                                          e2e::Stream::pipe, e2e::Stream::pipe, 20);
+        ASSERT_NE(got.status, -1) << "run " << i << " waited";
+        if (got.status == 0) {
+            EXPECT_EQ(got.out, found("x", 2));
+            ++counted;
+        } else {
+            EXPECT_EQ(got.err, "Failed to read file.\n") << "run " << i;
+            ++refused;
+        }
+    }
+    done = true;
+    swapper.join();
+    EXPECT_EQ(counted + refused, runs);
+}
+
+// Windows keeps these names for devices in every folder, whatever the case
+// or extension; opening some of them waits for ever. Elsewhere they are
+// file names like any other.
+TEST(Txtsearch, ReservedDeviceNamesAreRefusedOnWindowsWithoutAWait) {
+    const char *const names[] = {"AUX",     "aux.txt", "COM1", "com1.txt", "NUL",         "nul.txt",
+                                 "Prn.Txt", "LPT9",    "CON",  "con.txt",  "sub\\Con.txt"};
+    e2e::TempDir dir;
+    mkdir((dir.path + "/sub").c_str(), 0700);
+    for (const char *name : names) {
+        SCOPED_TRACE(name);
+        std::string path = name;
+        if (!e2e::on_windows()) {
+            std::replace(path.begin(), path.end(), '\\', '/');
+        }
+        e2e::write_file(dir.path + "/" + path, "x");
+        const e2e::Outcome got = e2e::run("txtsearch", path + "\nx\n", dir.path, e2e::Stream::pipe,
+                                          e2e::Stream::pipe, 60);
+        if (e2e::on_windows()) {
+            EXPECT_EQ(got.out, name_prompt);
+            EXPECT_EQ(got.err, "Failed to read file.\n");
+            EXPECT_EQ(got.status, 1);
+        } else {
+            EXPECT_EQ(got.out, found("x", 1));
+            EXPECT_EQ(got.status, 0);
+        }
+    }
 }
 
 } // namespace

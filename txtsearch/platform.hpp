@@ -1,0 +1,93 @@
+// What txtsearch asks of the system it runs on: to read an answer typed at a
+// console as the characters typed, to write text back to it the same way, and
+// to open a file by name without ever waiting, tell what kind of file it is
+// and read it. platform_posix.inc and platform_windows.inc each implement the
+// same functions:
+//
+//   bool input_is_console()
+//       Standard input is a console whose typed characters are read with
+//       read_console_line, not as bytes through std::cin (Windows only).
+//   Answer read_console_line(char *buffer, std::size_t capacity)
+//       One line typed at the console, held as UTF-8 in buffer, at most
+//       capacity - 1 bytes and a NUL; the rest of a longer line is read and
+//       dropped.
+//   bool write_console(const char *text, std::size_t n)
+//       Writes the UTF-8 text[0, n) to standard output, to a console as the
+//       characters they stand for; false when it cannot be delivered.
+//   Opened open_file(const char *name, bool name_is_utf8, File &file)
+//       Opens name for reading without waiting, whatever it names.
+//   FileKind kind_of(const File &file)
+//   long long stated_length(const File &file)
+//       The length the opened file states, 0 when it states none.
+//   long read_some(File &file, char *buffer, std::size_t n)
+//       Reads at most n bytes: how many, 0 at the end, -1 on a failure or
+//       where the read would wait.
+//   void close_file(File &file)
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <initializer_list>
+
+namespace txtsearch {
+
+enum class Line { read, too_long, missing };
+
+// One line read: too_long or missing (input ended before any character or
+// line feed), or read with the length of what was stored, NULs included.
+struct Answer {
+    Line line;
+    std::size_t length;
+};
+
+// How opening a name ended: a file, nothing that can be opened, or a device
+// (refused without being opened where its name alone tells).
+enum class Opened { file, failed, device };
+
+// What an opened file is: only a regular file is loaded.
+enum class FileKind { regular, directory, special };
+
+// Whether name ends in a name that Windows keeps for a device in every
+// folder: CON, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9, in any case,
+// with or without blanks and an extension after it ("nul.txt", "C:\\a\\Com1 .txt").
+inline bool names_a_device(const char *name) {
+    const char *base = name;
+    for (const char *p = name; *p != '\0'; ++p) {
+        if (*p == '\\' || *p == '/' || *p == ':') {
+            base = p + 1;
+        }
+    }
+    std::size_t length = 0;
+    while (base[length] != '\0' && base[length] != '.') {
+        ++length;
+    }
+    while (length > 0 && base[length - 1] == ' ') {
+        --length;
+    }
+    if (length < 3 || length > 4) {
+        return false;
+    }
+    char upper[5] = {};
+    for (std::size_t i = 0; i < length; ++i) {
+        const char c = base[i];
+        upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    if (length == 4) {
+        return (std::strncmp(upper, "COM", 3) == 0 || std::strncmp(upper, "LPT", 3) == 0) &&
+               upper[3] >= '1' && upper[3] <= '9';
+    }
+    for (const char *device : {"CON", "PRN", "AUX", "NUL"}) {
+        if (std::strcmp(upper, device) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace txtsearch
+
+#if defined(_WIN32)
+#include "platform_windows.inc"
+#else
+#include "platform_posix.inc"
+#endif
