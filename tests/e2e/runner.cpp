@@ -15,6 +15,7 @@
 #include <signal.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -107,6 +108,41 @@ std::string next_line_of(int terminal) {
     char line[8192];
     const ssize_t n = read(terminal, line, sizeof line);
     return n > 0 ? std::string(line, static_cast<std::size_t>(n)) : "";
+}
+
+// The text a terminal shows for what a program wrote to it: control
+// sequences left out but for a move right, which Wine's console writes for a
+// blank, and CRs left out.
+std::string shown(const std::string &written) {
+    std::string text;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const char c = written[i];
+        if (c == '\x1b' && i + 1 < written.size() && written[i + 1] == '[') {
+            std::size_t end = i + 2;
+            while (end < written.size() && !(written[end] >= '@' && written[end] <= '~')) {
+                ++end;
+            }
+            if (end < written.size() && written[end] == 'C') {
+                const std::string count = written.substr(i + 2, end - i - 2);
+                text.append(count.empty() ? 1 : std::stoul(count), ' ');
+            }
+            i = end;
+        } else if (c == '\x1b' && i + 1 < written.size() && written[i + 1] == ']') {
+            const std::size_t bell = written.find('\a', i);
+            i = bell == std::string::npos ? written.size() : bell;
+        } else if (c != '\r') {
+            text += c;
+        }
+    }
+    return text;
+}
+
+// Whether keys typed on the terminal now reach the program as it means to
+// read them: on Windows once Wine's console has put the terminal in raw
+// mode, as it does after the first prompt, for Enter to be seen as Enter.
+bool reads_keys(int master) {
+    termios mode{};
+    return !on_windows() || (tcgetattr(master, &mode) == 0 && (mode.c_lflag & ICANON) == 0);
 }
 
 // Gives the child the stream it is meant to have as descriptor fd.
@@ -287,6 +323,125 @@ Outcome run(const std::string &program, const std::string &input, const std::str
     return outcome;
 }
 
+Outcome run_at_console(const std::string &program, const std::string &input, const std::string &cwd,
+                       int time_limit) {
+    std::vector<std::string> answers;
+    std::istringstream lines(input);
+    for (std::string line; std::getline(lines, line);) {
+        answers.push_back(line);
+    }
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    int from_err[2];
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 || pipe(from_err) != 0) {
+        throw std::runtime_error("no pseudo-terminal");
+    }
+    const std::string terminal_name = ptsname(master);
+    // A window wide enough that no answer wraps, which a console redraws.
+    winsize window{};
+    window.ws_row = 50;
+    window.ws_col = 1000;
+    ioctl(master, TIOCSWINSZ, &window);
+    std::vector<std::string> words = target().launcher;
+    words.push_back(executable(program));
+    std::vector<char *> argv;
+    for (std::string &w : words) {
+        argv.push_back(&w[0]);
+    }
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        throw std::runtime_error("fork failed");
+    }
+    if (pid == 0) {
+        setsid();
+        const int terminal = open(terminal_name.c_str(), O_RDWR);
+        termios mode{};
+        tcgetattr(terminal, &mode);
+        mode.c_lflag |= ICANON | ECHO;
+        tcsetattr(terminal, TCSANOW, &mode);
+        dup2(terminal, 0);
+        dup2(terminal, 1);
+        dup2(from_err[1], 2);
+        for (int fd : {terminal, master, from_err[0], from_err[1]}) {
+            close(fd);
+        }
+        if (chdir(cwd.c_str()) != 0) {
+            _exit(126);
+        }
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(from_err[1]);
+    set_nonblocking(from_err[0]);
+    Outcome outcome;
+    std::string written;
+    std::size_t typed = 0;
+    std::size_t shown_when_typed = 0;
+    int readers[2] = {master, from_err[0]};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(time_limit);
+    bool ended = false;
+    bool timed_out = false;
+    int wait_status = 0;
+    // After the program has ended, what it wrote last is still read.
+    auto drain_until = std::chrono::steady_clock::time_point::max();
+    while ((readers[0] >= 0 || readers[1] >= 0) && std::chrono::steady_clock::now() < drain_until) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            timed_out = true;
+            kill(-pid, SIGKILL);
+            break;
+        }
+        pollfd fds[2] = {{readers[0], POLLIN, 0}, {readers[1], POLLIN, 0}};
+        if (poll(fds, 2, 100) < 0 && errno != EINTR) {
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (readers[i] >= 0 && (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+                char chunk[65536];
+                const ssize_t n = read(readers[i], chunk, sizeof chunk);
+                if (n > 0) {
+                    (i == 0 ? written : outcome.err).append(chunk, static_cast<std::size_t>(n));
+                } else if (n == 0 || errno != EAGAIN) {
+                    close(readers[i]);
+                    readers[i] = -1;
+                }
+            }
+        }
+        const std::string screen = shown(written);
+        if (typed < answers.size() && screen.size() > shown_when_typed && screen.size() >= 2 &&
+            screen.compare(screen.size() - 2, 2, ": ") == 0 && reads_keys(master)) {
+            const std::string keys = answers[typed++] + "\r";
+            if (write(master, keys.data(), keys.size()) < 0) {
+                break;
+            }
+            shown_when_typed = screen.size();
+        }
+        if (!ended && waitpid(pid, &wait_status, WNOHANG) == pid) {
+            ended = true;
+            drain_until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        }
+    }
+    for (int fd : readers) {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+    if (!ended) {
+        waitpid(pid, &wait_status, 0);
+    }
+    if (timed_out) {
+        outcome.status = -1;
+    } else if (WIFEXITED(wait_status)) {
+        outcome.status = WEXITSTATUS(wait_status);
+    } else {
+        outcome.status = 128 + WTERMSIG(wait_status);
+    }
+    outcome.out = shown(written);
+    if (on_windows()) {
+        outcome.err = fold_crlf(outcome.err);
+    }
+    return outcome;
+}
+
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "e2e-XXXXXX").string();
     if (mkdtemp(&pattern[0]) == nullptr) {
@@ -335,7 +490,9 @@ void check(const std::string &program, const Case &c) {
     }
     const int held = c.setup ? c.setup(dir.path) : -1;
     const Outcome got =
-        run(program, c.input, dir.path, c.in, c.out_to, c.time_limit, c.environment);
+        c.in == Stream::console
+            ? run_at_console(program, c.input, dir.path, c.time_limit)
+            : run(program, c.input, dir.path, c.in, c.out_to, c.time_limit, c.environment);
     if (held >= 0) {
         close(held);
     }

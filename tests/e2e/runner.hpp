@@ -36,7 +36,9 @@ bool big_endian();
 
 // terminal: standard input is a pseudo-terminal in canonical mode (echo
 // off), as when a user types at a shell; the input is typed on it.
-enum class Stream { pipe, closed, dev_full, terminal };
+// console: standard input and output are one terminal, as a user's window,
+// where a Windows build under Wine gets a real console (see run_at_console).
+enum class Stream { pipe, closed, dev_full, terminal, console };
 
 struct Outcome {
     std::string out;
@@ -58,6 +60,15 @@ using Variables = std::vector<std::pair<std::string, std::string>>;
 Outcome run(const std::string &program, const std::string &input, const std::string &cwd,
             Stream in = Stream::pipe, Stream out = Stream::pipe,
             int time_limit = default_time_limit, const Variables &environment = {});
+
+// Runs program with standard input and output on one terminal in its usual
+// modes (echo on), standard error a pipe, as a user runs it in a console
+// window. Each line of input is typed, with Enter, once what the program has
+// shown ends in a prompt (": "). out is what the window shows: the prompts,
+// the answers echoed and the output, with terminal control sequences and CRs
+// left out.
+Outcome run_at_console(const std::string &program, const std::string &input, const std::string &cwd,
+                       int time_limit);
 
 // A fresh, empty folder that is removed with everything in it when the value
 // goes out of scope.

@@ -379,6 +379,60 @@ std::vector<Case> at_a_terminal() {
     return rows;
 }
 
+// Answers typed in a console window, in any script: on Windows the console
+// hands a program that reads bytes its code page, not what was typed.
+std::vector<Case> at_a_console() {
+    const std::string e_acute = "\xc3\xa9";
+    const std::string cafe = "caf" + e_acute;
+    const std::string report = "\xd0\x9e\xd1\x82\xd1\x87\xd1\x91\xd1\x82"; // Отчёт
+    const std::string homework = "\xe4\xbd\x9c\xe4\xb8\x9a";               // 作业
+    std::string too_long;
+    for (int i = 0; i < 130; ++i) {
+        too_long += e_acute;
+    }
+    too_long += ".txt"; // 130 letters, 264 bytes
+    const auto typed = [](const std::string &name, const std::string &search) {
+        return "Enter filename: " + name + "\nEnter string to search: " + search + "\n";
+    };
+    std::vector<Case> rows = {
+        {"name_and_search_string_with_an_accent",
+         cafe + ".txt\n" + cafe + "\n",
+         {{cafe + ".txt", cafe + ", " + cafe + "\r\n"}},
+         typed(cafe + ".txt", cafe) + "Occurrences of '" + cafe + "': 2\n",
+         "",
+         0},
+        {"cyrillic_name",
+         report + ".txt\n" + report + "\n",
+         {{report + ".txt", report + " " + report + " " + report}},
+         typed(report + ".txt", report) + "Occurrences of '" + report + "': 3\n",
+         "",
+         0},
+        {"chinese_name",
+         homework + ".txt\n" + homework + "\n",
+         {{homework + ".txt", homework + homework}},
+         typed(homework + ".txt", homework) + "Occurrences of '" + homework + "': 2\n",
+         "",
+         0},
+        {"name_longer_than_259_bytes",
+         too_long + "\nx\n",
+         {},
+         "Enter filename: " + too_long + "\n",
+         "Invalid filename.\n",
+         1},
+        {"missing_file",
+         "missing.txt\nx\n",
+         {},
+         "Enter filename: missing.txt\n",
+         "Failed to open file.\n",
+         1},
+    };
+    for (Case &c : rows) {
+        c.in = e2e::Stream::console;
+        c.time_limit = 60;
+    }
+    return rows;
+}
+
 class Txtsearch : public testing::TestWithParam<Case> {};
 
 TEST_P(Txtsearch, Dialogue) {
@@ -390,6 +444,7 @@ INSTANTIATE_TEST_SUITE_P(Sweep, Txtsearch, testing::ValuesIn(sweep()), e2e::case
 INSTANTIATE_TEST_SUITE_P(SpecialFiles, Txtsearch, testing::ValuesIn(special_files()),
                          e2e::case_name);
 INSTANTIATE_TEST_SUITE_P(Terminal, Txtsearch, testing::ValuesIn(at_a_terminal()), e2e::case_name);
+INSTANTIATE_TEST_SUITE_P(Console, Txtsearch, testing::ValuesIn(at_a_console()), e2e::case_name);
 
 TEST(Txtsearch, FileWithoutReadPermissionCannotBeOpened) {
     if (geteuid() == 0) {
@@ -507,6 +562,22 @@ TEST(Txtsearch, ReservedDeviceNamesAreRefusedOnWindowsWithoutAWait) {
             EXPECT_EQ(got.status, 0);
         }
     }
+}
+
+// A 32-bit Windows process has room for one buffer of a GiB only when it is
+// large-address-aware.
+TEST(TxtsearchOnWindows, LoadsAFileOf1GiB) {
+    if (!e2e::on_windows()) {
+        GTEST_SKIP() << "the 32-bit Windows build's address space is what this checks";
+    }
+    e2e::TempDir dir;
+    const std::string path = dir.path + "/big.txt";
+    e2e::write_file(path, "x\r\nx\r\n");
+    ASSERT_EQ(truncate(path.c_str(), 1LL << 30), 0); // the rest reads as NULs
+    const e2e::Outcome got = e2e::run("txtsearch", "big.txt\nx\n", dir.path);
+    EXPECT_EQ(got.out, found("x", 2));
+    EXPECT_EQ(got.err, "");
+    EXPECT_EQ(got.status, 0);
 }
 
 } // namespace
