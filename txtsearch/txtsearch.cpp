@@ -31,8 +31,8 @@
 
 namespace txtsearch {
 namespace {
-const std::size_t filename_capacity = 260;      // 259 characters and a NUL
-const std::size_t search_string_capacity = 100; // 99 characters and a NUL
+const std::size_t filename_capacity = 260;      // 259 bytes and a NUL
+const std::size_t search_string_capacity = 100; // 99 bytes and a NUL
 // The length must fit a signed 32-bit long, as on the 32-bit target.
 const long long max_file_size = 2147483647LL;
 
