@@ -15,6 +15,9 @@ TEST(Calculate, AppliesTheThreeOperations) {
     EXPECT_EQ(calculate(0xf0f0, '&', 0xff00), 0xf000);
     EXPECT_EQ(calculate(0xf0f0, '|', 0x0f00), 0xfff0);
     EXPECT_EQ(calculate(0xffff, '^', 0x00ff), 0xff00);
+    // Operands that share bits tell OR from exclusive OR.
+    EXPECT_EQ(calculate(0x0ff0, '|', 0x00ff), 0x0fff);
+    EXPECT_EQ(calculate(0x0ff0, '^', 0x00ff), 0x0f0f);
 }
 
 TEST(Calculate, KeepsItsIdentitiesOverEveryWord) {

@@ -105,7 +105,9 @@ std::size_t count_in(const std::string &text, const std::string &pattern,
 
 TEST(CountOccurrences, AgreesWithThePlainCountOnVariedInput) {
     std::mt19937 random(12345);
-    const std::string alphabets[] = {"a", "ab", "abc", "ab\r\n", "\x01\xff"};
+    // The last pairs differ in bit 7 alone: a kernel must tell them apart.
+    const std::string alphabets[] = {
+        "a", "ab", "abc", "ab\r\n", "\x01\xff", "a\xe1", "\x7f\xff\x01\x81"};
     for (const std::string &alphabet : alphabets) {
         for (int round = 0; round < 400; ++round) {
             const std::string text = random_text(random, alphabet, random() % 300);

@@ -30,7 +30,15 @@ namespace txtsearch_compiler {
 
 // The index of the lowest set bit; bits must not be 0.
 inline unsigned lowest_bit(std::uint64_t bits) {
+#if defined(__GNUC__)
     return static_cast<unsigned>(__builtin_ctzll(bits));
+#else
+    unsigned index = 0;
+    for (; (bits & 1) == 0; bits >>= 1) {
+        ++index;
+    }
+    return index;
+#endif
 }
 
 // A word loaded from memory, with its first byte made the lowest, whatever

@@ -27,6 +27,9 @@ const Case cases[] = {
     {"xor_of_240_and_15_one_answer_a_line", "240\n^\n15\n", {}, xor_240_15, "", 0},
     {"all_three_answers_on_one_line", "240 ^ 15\n", {}, xor_240_15, "", 0},
     {"answers_without_blanks", "240^15", {}, xor_240_15, "", 0},
+    // A line ended by CR LF, as a file saved on Windows and piped in: the CR is a blank.
+    {"answers_on_a_line_ending_in_cr_lf", "240 ^ 15\r\n", {}, xor_240_15, "", 0},
+    {"answers_with_vertical_tab_and_form_feed", "240\v^\f15\n", {}, xor_240_15, "", 0},
     {"blanks_and_line_feeds_skipped_before_each_answer",
      "\n  240\n\n  ^\n\t15",
      {},
