@@ -489,10 +489,9 @@ void check(const std::string &program, const Case &c) {
         write_file(dir.path + "/" + file.first, file.second);
     }
     const int held = c.setup ? c.setup(dir.path) : -1;
-    const Outcome got =
-        c.in == Stream::console
-            ? run_at_console(program, c.input, dir.path, c.time_limit)
-            : run(program, c.input, dir.path, c.in, c.out_to, c.time_limit, c.environment);
+    const Outcome got = c.in == Stream::console
+                            ? run_at_console(program, c.input, dir.path, c.time_limit)
+                            : run(program, c.input, dir.path, c.in, c.out_to, c.time_limit);
     if (held >= 0) {
         close(held);
     }

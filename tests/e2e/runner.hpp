@@ -100,7 +100,6 @@ struct Case {
     // With in == Stream::terminal: the line the shell must read next.
     std::string next_line = {};
     int time_limit = default_time_limit;
-    Variables environment = {};
 };
 
 // The run of input with files, once with standard output on a full device

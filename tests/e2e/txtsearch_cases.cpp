@@ -326,21 +326,6 @@ std::vector<Case> special_files() {
                     "",
                     0,
                     no_such_files});
-    // One larger than the loader's first buffer, which must grow and keep
-    // every byte: the program's own environment, given a long variable.
-    std::string fill;
-    for (int i = 0; i < 17000; ++i) {
-        fill += "xyzzy-";
-    }
-    Case environ{"file_that_states_no_length_beyond_the_first_buffer",
-                 "/proc/self/environ\nxyzzy\n",
-                 {},
-                 found("xyzzy", static_cast<int>(reference::count(fill, "xyzzy"))),
-                 "",
-                 0,
-                 no_such_files};
-    environ.environment = {{"TXTSEARCH_FILL", fill}};
-    rows.push_back(environ);
     return rows;
 }
 
@@ -576,6 +561,30 @@ TEST(TxtsearchOnWindows, LoadsAFileOf1GiB) {
     ASSERT_EQ(truncate(path.c_str(), 1LL << 30), 0); // the rest reads as NULs
     const e2e::Outcome got = e2e::run("txtsearch", "big.txt\nx\n", dir.path);
     EXPECT_EQ(got.out, found("x", 2));
+    EXPECT_EQ(got.err, "");
+    EXPECT_EQ(got.status, 0);
+}
+
+// A file that states no length and is larger than the loader's first
+// buffer, which must grow and keep every byte: the program's own
+// environment, with a long variable first, up to its first NUL.
+TEST(Txtsearch, ReadsAFileThatStatesNoLengthBeyondTheFirstBuffer) {
+    if (e2e::on_windows()) {
+        GTEST_SKIP() << "the Windows build has no /proc";
+    }
+    const std::vector<std::string> &launcher = e2e::target().launcher;
+    if (!launcher.empty() && launcher[0].find("valgrind") != std::string::npos) {
+        GTEST_SKIP() << "valgrind puts a variable of its own first in the environment";
+    }
+    std::string fill;
+    for (int i = 0; i < 17000; ++i) {
+        fill += "xyzzy-";
+    }
+    e2e::TempDir dir;
+    const e2e::Outcome got =
+        e2e::run("txtsearch", "/proc/self/environ\nxyzzy\n", dir.path, e2e::Stream::pipe,
+                 e2e::Stream::pipe, e2e::default_time_limit, {{"TXTSEARCH_FILL", fill}});
+    EXPECT_EQ(got.out, found("xyzzy", static_cast<int>(reference::count(fill, "xyzzy"))));
     EXPECT_EQ(got.err, "");
     EXPECT_EQ(got.status, 0);
 }
