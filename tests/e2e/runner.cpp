@@ -158,22 +158,48 @@ void child_stream(Stream kind, int pipe_end, int fd) {
     }
 }
 
+// The strings' characters as an argv or environ array, ended by nullptr.
+std::vector<char *> pointers_to(std::vector<std::string> &strings) {
+    std::vector<char *> pointers;
+    for (std::string &s : strings) {
+        pointers.push_back(&s[0]);
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Appends what fd has to sink; once it has ended or failed, closes it and
+// sets it to -1.
+void read_available(int &fd, std::string &sink) {
+    char chunk[65536];
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n > 0) {
+        sink.append(chunk, static_cast<std::size_t>(n));
+    } else if (n == 0 || errno != EAGAIN) {
+        close(fd);
+        fd = -1;
+    }
+}
+
+// A run's status as the runner reports it: -1 when it was killed for time.
+int exit_status(int wait_status, bool timed_out) {
+    if (timed_out) {
+        return -1;
+    }
+    return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+}
+
 // The environment with the given variables put first, in their order,
 // before the others, which keep theirs; its strings are kept in storage.
 std::vector<char *> with_variables_first(const Variables &given,
                                          std::vector<std::string> &storage) {
-    std::vector<char *> pointers;
     for (const auto &variable : given) {
         storage.push_back(variable.first + "=" + variable.second);
     }
     for (char **at = environ; *at != nullptr; ++at) {
         storage.emplace_back(*at);
     }
-    for (std::string &entry : storage) {
-        pointers.push_back(&entry[0]);
-    }
-    pointers.push_back(nullptr);
-    return pointers;
+    return pointers_to(storage);
 }
 
 } // namespace
@@ -208,11 +234,7 @@ Outcome run(const std::string &program, const std::string &input, const std::str
     }
     std::vector<std::string> words = target().launcher;
     words.push_back(executable(program));
-    std::vector<char *> argv;
-    for (std::string &w : words) {
-        argv.push_back(&w[0]);
-    }
-    argv.push_back(nullptr);
+    std::vector<char *> argv = pointers_to(words);
     std::vector<std::string> variables;
     std::vector<char *> child_environment = with_variables_first(environment, variables);
 
@@ -273,14 +295,7 @@ Outcome run(const std::string &program, const std::string &input, const std::str
         }
         for (int i = 0; i < 2; ++i) {
             if (readers[i] >= 0 && (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-                char chunk[65536];
-                const ssize_t n = read(readers[i], chunk, sizeof chunk);
-                if (n > 0) {
-                    sinks[i]->append(chunk, static_cast<std::size_t>(n));
-                } else if (n == 0 || errno != EAGAIN) {
-                    close(readers[i]);
-                    readers[i] = -1;
-                }
+                read_available(readers[i], *sinks[i]);
             }
         }
         if (feed >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
@@ -309,13 +324,7 @@ Outcome run(const std::string &program, const std::string &input, const std::str
         close(terminal.terminal);
         close(terminal.master);
     }
-    if (timed_out) {
-        outcome.status = -1;
-    } else if (WIFEXITED(wait_status)) {
-        outcome.status = WEXITSTATUS(wait_status);
-    } else {
-        outcome.status = 128 + WTERMSIG(wait_status);
-    }
+    outcome.status = exit_status(wait_status, timed_out);
     if (on_windows()) {
         outcome.out = fold_crlf(outcome.out);
         outcome.err = fold_crlf(outcome.err);
@@ -343,11 +352,7 @@ Outcome run_at_console(const std::string &program, const std::string &input, con
     ioctl(master, TIOCSWINSZ, &window);
     std::vector<std::string> words = target().launcher;
     words.push_back(executable(program));
-    std::vector<char *> argv;
-    for (std::string &w : words) {
-        argv.push_back(&w[0]);
-    }
-    argv.push_back(nullptr);
+    std::vector<char *> argv = pointers_to(words);
     const pid_t pid = fork();
     if (pid < 0) {
         throw std::runtime_error("fork failed");
@@ -396,14 +401,7 @@ Outcome run_at_console(const std::string &program, const std::string &input, con
         }
         for (int i = 0; i < 2; ++i) {
             if (readers[i] >= 0 && (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-                char chunk[65536];
-                const ssize_t n = read(readers[i], chunk, sizeof chunk);
-                if (n > 0) {
-                    (i == 0 ? written : outcome.err).append(chunk, static_cast<std::size_t>(n));
-                } else if (n == 0 || errno != EAGAIN) {
-                    close(readers[i]);
-                    readers[i] = -1;
-                }
+                read_available(readers[i], i == 0 ? written : outcome.err);
             }
         }
         const std::string screen = shown(written);
@@ -428,13 +426,7 @@ Outcome run_at_console(const std::string &program, const std::string &input, con
     if (!ended) {
         waitpid(pid, &wait_status, 0);
     }
-    if (timed_out) {
-        outcome.status = -1;
-    } else if (WIFEXITED(wait_status)) {
-        outcome.status = WEXITSTATUS(wait_status);
-    } else {
-        outcome.status = 128 + WTERMSIG(wait_status);
-    }
+    outcome.status = exit_status(wait_status, timed_out);
     outcome.out = shown(written);
     if (on_windows()) {
         outcome.err = fold_crlf(outcome.err);
