@@ -224,6 +224,7 @@ struct Text {
 Load read_stated(File &file, long long length, Text &text) {
     text.capacity = static_cast<std::size_t>(length) + 1;
     text.buffer = allocate_text_buffer(text.capacity);
+    text.size = 0;
     if (text.buffer == nullptr) {
         return Load::unreadable;
     }
@@ -250,6 +251,7 @@ Load read_to_end(File &file, std::size_t first_capacity, Text &text) {
     const std::size_t limit = static_cast<std::size_t>(max_file_size) + 2;
     text.capacity = first_capacity;
     text.buffer = allocate_text_buffer(text.capacity);
+    text.size = 0;
     for (;;) {
         if (text.buffer == nullptr) {
             return Load::unreadable;
