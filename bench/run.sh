@@ -29,10 +29,9 @@ done
 
 cmake --preset default >/dev/null
 cmake --build --preset default >/dev/null
-cmake --build --preset default --target make_text txtsearch_bench >/dev/null
+cmake --build --preset default --target make_text txtsearch_bench txtsearch_portable >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-c++ -std=c++17 -O2 -DTXTSEARCH_PORTABLE txtsearch/txtsearch.cpp -o "$work/txtsearch-portable"
 
 builds=("x86-64=build/bin/txtsearch")
 if [ -x build/linux-x86-32/bin/txtsearch ]; then
@@ -40,7 +39,7 @@ if [ -x build/linux-x86-32/bin/txtsearch ]; then
 else
   echo "bench: no 32-bit x86 build (Debian: apt-get install g++-i686-linux-gnu), not measured" >&2
 fi
-builds+=("portable=$work/txtsearch-portable")
+builds+=("portable=build/bench/txtsearch_portable")
 goal_of() { case $1 in x86-64) echo 1.8 ;; 32-bit-x86) echo 2.2 ;; *) echo 5 ;; esac; }
 
 build/bench/make_text 256 >"$work/text256.txt"

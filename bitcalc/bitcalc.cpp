@@ -28,14 +28,14 @@ const unsigned long max_operand = 65535;
 
 // Returns operand1 combined with operand2 by operation, one of '&', '|' and
 // '^'; throws std::invalid_argument for any other character.
-uint16_t calculate(uint16_t operand1, char operation, uint16_t operand2) {
+std::uint16_t calculate(std::uint16_t operand1, char operation, std::uint16_t operand2) {
     switch (operation) {
     case '&':
-        return static_cast<uint16_t>(operand1 & operand2);
+        return static_cast<std::uint16_t>(operand1 & operand2);
     case '|':
-        return static_cast<uint16_t>(operand1 | operand2);
+        return static_cast<std::uint16_t>(operand1 | operand2);
     case '^':
-        return static_cast<uint16_t>(operand1 ^ operand2);
+        return static_cast<std::uint16_t>(operand1 ^ operand2);
     default:
         throw std::invalid_argument(invalid_operation_message);
     }
@@ -51,13 +51,13 @@ void print_hex_byte(std::ostream &out, unsigned value) {
     out.fill(fill);
 }
 
-void print_in_hex(uint16_t value) {
+void print_in_hex(std::uint16_t value) {
     print_hex_byte(std::cout, value >> 8);
     std::cout << ' ';
     print_hex_byte(std::cout, value & 0xffu);
 }
 
-void print_in_binary(uint16_t value) {
+void print_in_binary(std::uint16_t value) {
     std::cout << std::bitset<8>(value >> 8) << ' ' << std::bitset<8>(value & 0xffu);
 }
 
@@ -107,7 +107,7 @@ bool digit_group_follows(std::istream &in) {
 // Reads one operand token: blanks, then decimal digits only, with a value of
 // at most 65535, followed by what ends_operand allows and not by a digit
 // group. Returns false, leaving value untouched, for anything else.
-bool read_operand(std::istream &in, uint16_t &value, Follower follower) {
+bool read_operand(std::istream &in, std::uint16_t &value, Follower follower) {
     in >> std::ws;
     if (!is_ascii_digit(in.peek())) {
         return false;
@@ -117,7 +117,7 @@ bool read_operand(std::istream &in, uint16_t &value, Follower follower) {
         digit_group_follows(in)) {
         return false;
     }
-    value = static_cast<uint16_t>(number);
+    value = static_cast<std::uint16_t>(number);
     return true;
 }
 
@@ -172,8 +172,8 @@ int finish() {
 
 #ifndef BITCALC_NO_MAIN
 int main() {
-    uint16_t operand1 = 0;
-    uint16_t operand2 = 0;
+    std::uint16_t operand1 = 0;
+    std::uint16_t operand2 = 0;
     char operation = 0;
 
     std::cout << "Enter the first operand (uint16_t): ";
@@ -192,7 +192,7 @@ int main() {
         return fail(invalid_operand_message);
     }
 
-    uint16_t result = 0;
+    std::uint16_t result = 0;
     try {
         result = calculate(operand1, operation, operand2);
     } catch (const std::invalid_argument &error) {

@@ -16,6 +16,13 @@
 # file cmake/<build>.cmake. Where a run's compiler or launcher is missing, one
 # test, named <run>.unavailable.install.<Debian packages>, stands for the run
 # and is reported as skipped; the reason is also shown when this is configured.
+#
+# Each run's in-process tests are told the kernel its CPU model should get
+# (TXTSEARCH_EXPECTED_KERNEL), so that a wrong CPU check or a wrong order of
+# kernels fails there.
+#
+# Included by tests/CMakeLists.txt, which then calls
+# add_other_target_runs(<folder of the native programs> <end-to-end runner target>).
 
 include(ExternalProject)
 
@@ -43,15 +50,16 @@ function(add_other_build build)
                -DBYTEVIEW_BENCH=OFF
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
-  add_dependencies(e2e programs-${build})
+  add_dependencies(${runner} programs-${build})
 endfunction()
 
 # Every end-to-end case, against the programs in bin_dir, as built for target
 # (an E2E_TARGET value), each started through the given launcher; and the
 # in-process tests of the same build, where it has them in tests_dir, under
-# the same launcher, one test per test program.
-function(add_e2e_run run bin_dir tests_dir target launcher)
-  gtest_discover_tests(e2e TEST_PREFIX "${run}." DISCOVERY_MODE PRE_TEST
+# the same launcher, one test per test program, told the kernel the CPU
+# should get ("" where the CPU is this machine's own).
+function(add_e2e_run run bin_dir tests_dir target launcher kernel)
+  gtest_discover_tests(${runner} TEST_PREFIX "${run}." DISCOVERY_MODE PRE_TEST
     EXTRA_ARGS --e2e-bin-dir=${bin_dir} --e2e-target=${target} "--e2e-launcher=${launcher}"
     ${ARGN})
   if(NOT tests_dir STREQUAL CMAKE_CURRENT_BINARY_DIR
@@ -65,6 +73,9 @@ function(add_e2e_run run bin_dir tests_dir target launcher)
     set(name ${run}.in-process.${test})
     add_test(NAME ${name} COMMAND ${command} ${tests_dir}/${test} --gtest_brief=1)
     set_tests_properties(${name} PROPERTIES TIMEOUT 900 ${properties})
+    if(kernel)
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT TXTSEARCH_EXPECTED_KERNEL=${kernel})
+    endif()
   endforeach()
 endfunction()
 
@@ -78,7 +89,7 @@ function(skip_run run missing packages)
 endfunction()
 
 # A Linux build run under qemu-user, or skipped with the package it lacks.
-function(add_qemu_run run build compiler compiler_package qemu target)
+function(add_qemu_run run build compiler compiler_package qemu target kernel)
   find_program(BYTEVIEW_${run}_CXX NAMES ${compiler})
   find_program(BYTEVIEW_${run}_QEMU NAMES ${qemu})
   if(NOT BYTEVIEW_${run}_CXX)
@@ -89,60 +100,65 @@ function(add_qemu_run run build compiler compiler_package qemu target)
     add_other_build(${build})
     string(JOIN " " launcher ${BYTEVIEW_${run}_QEMU} ${ARGN})
     add_e2e_run(${run} ${CMAKE_BINARY_DIR}/${build}/bin ${CMAKE_BINARY_DIR}/${build}/tests
-                ${target} "${launcher}")
+                ${target} "${launcher}" "${kernel}")
   endif()
 endfunction()
 
-# 32-bit x86 Linux, run directly and on a CPU without SSE2.
-find_program(BYTEVIEW_I686_CXX NAMES i686-linux-gnu-g++)
-if(BYTEVIEW_I686_CXX)
-  add_other_build(linux-x86-32)
-  add_e2e_run(x86-32 ${CMAKE_BINARY_DIR}/linux-x86-32/bin ${CMAKE_BINARY_DIR}/linux-x86-32/tests
-              linux-x86-32 "")
-else()
-  skip_run(x86-32 i686-linux-gnu-g++ g++-i686-linux-gnu)
-endif()
-add_qemu_run(x86-32-pentium3 linux-x86-32 i686-linux-gnu-g++ g++-i686-linux-gnu qemu-i386
-             linux-x86-32 -cpu pentium3)
-
-# The native build on an x86-64 CPU without AVX.
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
-  find_program(BYTEVIEW_QEMU_X86_64 NAMES qemu-x86_64)
-  if(BYTEVIEW_QEMU_X86_64)
-    add_e2e_run(x86-64-nehalem ${programs_dir} ${CMAKE_CURRENT_BINARY_DIR} linux-x86-64
-                "${BYTEVIEW_QEMU_X86_64} -cpu Nehalem")
+# Every run above, for the native programs in programs_dir and the
+# end-to-end runner target runner.
+function(add_other_target_runs programs_dir runner)
+  # 32-bit x86 Linux, run directly and on a CPU without SSE2.
+  find_program(BYTEVIEW_I686_CXX NAMES i686-linux-gnu-g++)
+  if(BYTEVIEW_I686_CXX)
+    add_other_build(linux-x86-32)
+    add_e2e_run(x86-32 ${CMAKE_BINARY_DIR}/linux-x86-32/bin ${CMAKE_BINARY_DIR}/linux-x86-32/tests
+                linux-x86-32 "" "")
   else()
-    skip_run(x86-64-nehalem qemu-x86_64 qemu-user)
+    skip_run(x86-32 i686-linux-gnu-g++ g++-i686-linux-gnu)
   endif()
-endif()
+  add_qemu_run(x86-32-pentium3 linux-x86-32 i686-linux-gnu-g++ g++-i686-linux-gnu qemu-i386
+               linux-x86-32 portable -cpu pentium3)
 
-# 32-bit x86 Windows, run under Wine.
-find_program(BYTEVIEW_MINGW NAMES i686-w64-mingw32-g++-win32 i686-w64-mingw32-g++)
-find_program(BYTEVIEW_WINE NAMES wine)
-if(BYTEVIEW_MINGW AND BYTEVIEW_WINE)
-  add_other_build(windows-x86)
-  set(default_prefix ${CMAKE_BINARY_DIR}/wineprefix)
-  set(wine ${BYTEVIEW_WINE})
-  configure_file(${PROJECT_SOURCE_DIR}/tests/e2e/wine-launch.sh.in
-                 ${CMAKE_BINARY_DIR}/wine-launch.sh @ONLY
-                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-  # Makes the prefix once, before any case runs, so that parallel cases do not race to make it.
-  add_test(NAME windows-x86.wineprefix COMMAND ${CMAKE_BINARY_DIR}/wine-launch.sh wineboot -i)
-  set_tests_properties(windows-x86.wineprefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 600)
-  add_e2e_run(windows-x86 ${CMAKE_BINARY_DIR}/windows-x86/bin ${CMAKE_BINARY_DIR}/windows-x86/tests
-              windows-x86 ${CMAKE_BINARY_DIR}/wine-launch.sh PROPERTIES FIXTURES_REQUIRED wine)
-elseif(NOT BYTEVIEW_MINGW)
-  skip_run(windows-x86 "MinGW-w64 cross compiler" g++-mingw-w64-i686)
-else()
-  # wine32:i386 needs the i386 architecture first: dpkg --add-architecture i386; apt-get update.
-  skip_run(windows-x86 Wine "wine wine32:i386")
-endif()
+  # The native build on an x86-64 CPU without AVX.
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
+    find_program(BYTEVIEW_QEMU_X86_64 NAMES qemu-x86_64)
+    if(BYTEVIEW_QEMU_X86_64)
+      add_e2e_run(x86-64-nehalem ${programs_dir} ${CMAKE_CURRENT_BINARY_DIR} linux-x86-64
+                  "${BYTEVIEW_QEMU_X86_64} -cpu Nehalem" sse2)
+    else()
+      skip_run(x86-64-nehalem qemu-x86_64 qemu-user)
+    endif()
+  endif()
 
-# ARM, 64- and 32-bit, and big-endian s390x.
-add_qemu_run(aarch64 linux-aarch64 aarch64-linux-gnu-g++ g++-aarch64-linux-gnu qemu-aarch64
-             linux-aarch64)
-add_qemu_run(armhf linux-armhf arm-linux-gnueabihf-g++ g++-arm-linux-gnueabihf qemu-arm
-             linux-armhf)
-add_qemu_run(armhf-cortex-r5f linux-armhf arm-linux-gnueabihf-g++ g++-arm-linux-gnueabihf qemu-arm
-             linux-armhf -cpu cortex-r5f)
-add_qemu_run(s390x linux-s390x s390x-linux-gnu-g++ g++-s390x-linux-gnu qemu-s390x linux-s390x)
+  # 32-bit x86 Windows, run under Wine.
+  find_program(BYTEVIEW_MINGW NAMES i686-w64-mingw32-g++-win32 i686-w64-mingw32-g++)
+  find_program(BYTEVIEW_WINE NAMES wine)
+  if(BYTEVIEW_MINGW AND BYTEVIEW_WINE)
+    add_other_build(windows-x86)
+    set(default_prefix ${CMAKE_BINARY_DIR}/wineprefix)
+    set(wine ${BYTEVIEW_WINE})
+    configure_file(${PROJECT_SOURCE_DIR}/tests/e2e/wine-launch.sh.in
+                   ${CMAKE_BINARY_DIR}/wine-launch.sh @ONLY
+                   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+    # Makes the prefix once, before any case runs, so that parallel cases do not race to make it.
+    add_test(NAME windows-x86.wineprefix COMMAND ${CMAKE_BINARY_DIR}/wine-launch.sh wineboot -i)
+    set_tests_properties(windows-x86.wineprefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 600)
+    add_e2e_run(windows-x86 ${CMAKE_BINARY_DIR}/windows-x86/bin ${CMAKE_BINARY_DIR}/windows-x86/tests
+                windows-x86 ${CMAKE_BINARY_DIR}/wine-launch.sh "" PROPERTIES FIXTURES_REQUIRED wine)
+  elseif(NOT BYTEVIEW_MINGW)
+    skip_run(windows-x86 "MinGW-w64 cross compiler" g++-mingw-w64-i686)
+  else()
+    # wine32:i386 needs the i386 architecture first: dpkg --add-architecture i386; apt-get update.
+    skip_run(windows-x86 Wine "wine wine32:i386")
+  endif()
+
+  # ARM, 64- and 32-bit, and big-endian s390x.
+  add_qemu_run(aarch64 linux-aarch64 aarch64-linux-gnu-g++ g++-aarch64-linux-gnu qemu-aarch64
+               linux-aarch64 neon)
+  add_qemu_run(armhf linux-armhf arm-linux-gnueabihf-g++ g++-arm-linux-gnueabihf qemu-arm
+               linux-armhf neon)
+  add_qemu_run(armhf-cortex-r5f linux-armhf arm-linux-gnueabihf-g++ g++-arm-linux-gnueabihf qemu-arm
+               linux-armhf portable -cpu cortex-r5f)
+  add_qemu_run(s390x linux-s390x s390x-linux-gnu-g++ g++-s390x-linux-gnu qemu-s390x linux-s390x
+               portable)
+endfunction()

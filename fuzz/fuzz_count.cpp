@@ -4,9 +4,8 @@
 // The first byte of the input gives the substring's length.
 
 #include "tests/reference.hpp"
-#include "txtsearch/txtsearch.cpp"
-// after the program, whose kernels it lists
 #include "tests/runnable_kernels.hpp"
+#include "txtsearch/txtsearch.cpp"
 
 #include <cstdint>
 #include <cstdlib>
@@ -50,17 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             std::abort();
         }
         std::vector<char> both(buffer);
-        const Search folding =
+        // The text is left folded up to its first NUL, where the count ends.
+        const std::size_t folding =
             search_text(both.data(), text.size(), p, pattern.size(), true, kernels);
-        if (folding.size != folded_text.size() ||
-            std::memcmp(both.data(), folded_text.data(), folded_text.size()) != 0 ||
-            folding.occurrences != expected_folded) {
+        if (folding != expected_folded ||
+            std::string(both.data()) != folded_text.substr(0, folded_text.find('\0'))) {
             std::abort();
         }
         std::vector<char> raw(buffer);
-        if (!may_change_by_folding &&
-            search_text(raw.data(), text.size(), p, pattern.size(), false, kernels).occurrences !=
-                expected_folded) {
+        if (!may_change_by_folding && search_text(raw.data(), text.size(), p, pattern.size(), false,
+                                                  kernels) != expected_folded) {
             std::abort();
         }
     }

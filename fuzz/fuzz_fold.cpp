@@ -4,9 +4,8 @@
 // size of the pieces.
 
 #include "tests/reference.hpp"
-#include "txtsearch/txtsearch.cpp"
-// after the program, whose kernels it lists
 #include "tests/runnable_kernels.hpp"
+#include "txtsearch/txtsearch.cpp"
 
 #include <cstdint>
 #include <cstdlib>

@@ -21,7 +21,7 @@ namespace {
 
 struct Student {
     char name[17];
-    uint16_t year_of_admission;
+    std::uint16_t year_of_admission;
     float average_score;
     unsigned int gender : 1;
     unsigned int completed_courses;
@@ -31,11 +31,11 @@ struct Student {
 // Sets every byte of student, padding and the spare bits of the gender unit
 // included, to zero and then the fields to the values given; name is cut to
 // what the field holds with its NUL.
-void fill_student(Student &student, const char *name, uint16_t year_of_admission,
+void fill_student(Student &student, const char *name, std::uint16_t year_of_admission,
                   float average_score, unsigned gender, unsigned completed_courses,
                   Student *group_leader) {
     std::memset(&student, 0, sizeof student);
-    for (size_t i = 0; i + 1 < sizeof student.name && name[i] != '\0'; ++i) {
+    for (std::size_t i = 0; i + 1 < sizeof student.name && name[i] != '\0'; ++i) {
         student.name[i] = name[i];
     }
     student.year_of_admission = year_of_admission;
@@ -57,10 +57,10 @@ void fill_student(Student &student, const char *name, uint16_t year_of_admission
 
 // Writes size bytes from data as two lowercase hex digits and a space each,
 // in memory order, then a line feed; the stream is left in decimal.
-void print_in_hex(const void *data, size_t size) {
-    const auto *bytes = static_cast<const uint8_t *>(data);
+void print_in_hex(const void *data, std::size_t size) {
+    const auto *bytes = static_cast<const std::uint8_t *>(data);
     const char fill = std::cout.fill();
-    for (size_t i = 0; i < size; ++i) {
+    for (std::size_t i = 0; i < size; ++i) {
         std::cout << std::hex << std::setw(2) << std::setfill('0')
                   << static_cast<unsigned>(bytes[i]) << ' ';
     }

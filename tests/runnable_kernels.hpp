@@ -1,15 +1,16 @@
 // Every txtsearch kernel this CPU can run, the portable one always, for the
-// tests and fuzz harnesses that check each of them; included after
-// txtsearch/txtsearch.cpp.
+// tests and fuzz harnesses that check each of them.
 #pragma once
+
+#include "txtsearch/kernels.hpp"
 
 #include <vector>
 
-inline std::vector<Kernels> runnable_kernels() {
-    std::vector<Kernels> all;
-    for (Isa isa : {Isa::portable, Isa::sse2, Isa::avx2, Isa::neon}) {
-        if (cpu_has(isa)) {
-            all.push_back(kernels_of(isa));
+inline std::vector<txtsearch::Kernels> runnable_kernels() {
+    std::vector<txtsearch::Kernels> all;
+    for (const txtsearch::Kernels &kernels : txtsearch::compiled_kernels) {
+        if (kernels.runs_here()) {
+            all.push_back(kernels);
         }
     }
     return all;

@@ -2,10 +2,10 @@
 // in process; the fast paths are checked against plain references.
 
 #include "tests/reference.hpp"
-#include "txtsearch/txtsearch.cpp"
-// after the program, whose kernels it lists
 #include "tests/runnable_kernels.hpp"
+#include "txtsearch/txtsearch.cpp"
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -164,8 +164,13 @@ std::string folded_by(Fold (*span)(char *, Fold, std::size_t), const std::string
     buffer.push_back('\0');
     Fold fold = {0, 0};
     while (fold.read < bytes.size()) {
-        fold = span(buffer.data(), fold,
-                    std::min(bytes.size(), fold.read + std::min(piece, bytes.size())));
+        const std::size_t end = std::min(bytes.size(), fold.read + std::min(piece, bytes.size()));
+        fold = span(buffer.data(), fold, end);
+        // The contract every kernel's fold keeps: it comes at least to end,
+        // at most one byte past it, and writes no more than it read.
+        EXPECT_GE(fold.read, end);
+        EXPECT_LE(fold.read, end + 1);
+        EXPECT_LE(fold.written, fold.read);
     }
     buffer[fold.written] = '\0';
     return std::string(buffer.data(), fold.written);
@@ -233,39 +238,40 @@ TEST(FoldLineEnds, AgreesWithTheShiftingPassOnVariedInput) {
     }
 }
 
-// Searches bytes as the dialogue does, on either route, with kernels.
-Search searched(const std::string &bytes, const std::string &pattern, bool fold_first,
-                const Kernels &kernels, std::string *text_after = nullptr) {
+// Searches bytes as the dialogue does, on either route, with kernels; with
+// text_after, what the buffer holds up to its first NUL afterwards.
+std::size_t searched(const std::string &bytes, const std::string &pattern, bool fold_first,
+                     const Kernels &kernels, std::string *text_after = nullptr) {
     std::vector<char> buffer(bytes.begin(), bytes.end());
     buffer.push_back('\0');
-    const Search got = search_text(buffer.data(), bytes.size(),
-                                   reinterpret_cast<const unsigned char *>(pattern.data()),
-                                   pattern.size(), fold_first, kernels);
+    const std::size_t got = search_text(buffer.data(), bytes.size(),
+                                        reinterpret_cast<const unsigned char *>(pattern.data()),
+                                        pattern.size(), fold_first, kernels);
     if (text_after != nullptr) {
-        *text_after = std::string(buffer.data(), got.size);
-        EXPECT_EQ(buffer[got.size], '\0');
+        *text_after = std::string(buffer.data());
     }
     return got;
 }
 
 // Both routes, the fold and the count of the text as read, against the
-// shifting fold followed by a plain count.
+// shifting fold followed by a plain count. The folding route leaves the text
+// folded up to the first NUL, where the count ends.
 void expect_both_routes_agree(const std::string &bytes, const std::string &pattern) {
     const std::string folded_text = reference::shifting_fold(bytes);
     const std::size_t expected = reference::count(folded_text, pattern);
     for (const Kernels &kernels : runnable_kernels()) {
         std::string text_after;
-        const Search folding = searched(bytes, pattern, true, kernels, &text_after);
-        ASSERT_EQ(text_after, folded_text) << kernels.name;
-        ASSERT_EQ(folding.occurrences, expected) << kernels.name << ": " << pattern;
+        ASSERT_EQ(searched(bytes, pattern, true, kernels, &text_after), expected)
+            << kernels.name << ": " << pattern;
+        ASSERT_EQ(text_after, folded_text.substr(0, folded_text.find('\0'))) << kernels.name;
         if (pattern.find_first_of("\r\n") == std::string::npos) {
-            ASSERT_EQ(searched(bytes, pattern, false, kernels).occurrences, expected)
+            ASSERT_EQ(searched(bytes, pattern, false, kernels), expected)
                 << kernels.name << ": " << pattern;
         }
     }
 }
 
-const std::size_t stretch = std::size_t{1} << 17;
+const std::size_t stretch = search_stretch;
 
 TEST(SearchText, BothRoutesGiveTheCountOfFoldingThenCounting) {
     std::mt19937 random(99);
@@ -517,6 +523,52 @@ TEST(OpenFile, NeverWaitsAndTellsTheKindOfWhatItOpened) {
             close_file(file);
         }
     }
+}
+
+// The kernel this run's CPU should get: what the run says, where it runs
+// under a CPU model, or else, on x86, the widest that /proc/cpuinfo reports;
+// "" where neither tells.
+std::string expected_kernel() {
+    const char *set = std::getenv("TXTSEARCH_EXPECTED_KERNEL");
+    if (set != nullptr && *set != '\0') {
+        return set;
+    }
+#if defined(TXTSEARCH_X86)
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    for (std::string line; std::getline(cpuinfo, line);) {
+        if (line.rfind("flags", 0) == 0) {
+            const std::string flags = line + " ";
+            return flags.find(" avx2 ") != std::string::npos   ? "avx2"
+                   : flags.find(" sse2 ") != std::string::npos ? "sse2"
+                                                               : "portable";
+        }
+    }
+#endif
+    return "";
+}
+
+TEST(FastestKernels, IsTheWidestThisCpuHas) {
+    const std::string expected = expected_kernel();
+    if (expected.empty()) {
+        GTEST_SKIP() << "nothing tells which kernel this CPU should get";
+    }
+    EXPECT_STREQ(fastest_kernels().name, expected.c_str());
+    // The widest first: each kernel the CPU runs comes before the narrower.
+    EXPECT_STREQ(runnable_kernels().front().name, expected.c_str());
+    EXPECT_STREQ(compiled_kernels[sizeof compiled_kernels / sizeof compiled_kernels[0] - 1].name,
+                 "portable");
+}
+
+TEST(LoadFile, TheLengthMustFitASigned32BitLong) {
+    EXPECT_TRUE(fits_in_a_long(0));
+    EXPECT_TRUE(fits_in_a_long(2147483647LL));
+    EXPECT_FALSE(fits_in_a_long(2147483648LL));
+    // A file that states 2 GiB is refused before any buffer is sought.
+    Scratch scratch;
+    const std::string path = scratch.file("big.txt", "x");
+    ASSERT_EQ(truncate(path.c_str(), 2147483648LL), 0);
+    EXPECT_EQ(loaded(load_file, opened(path)),
+              "!" + std::to_string(static_cast<int>(Load::too_large)));
 }
 
 } // namespace

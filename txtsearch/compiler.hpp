@@ -26,7 +26,8 @@
 #include <sys/auxv.h>
 #endif
 
-namespace txtsearch_compiler {
+namespace txtsearch {
+namespace compiler {
 
 // The index of the lowest set bit; bits must not be 0.
 inline unsigned lowest_bit(std::uint64_t bits) {
@@ -71,7 +72,8 @@ inline bool cpu_has_neon() {
 }
 #endif
 
-} // namespace txtsearch_compiler
+} // namespace compiler
+} // namespace txtsearch
 
 // The code between a BEGIN and TXTSEARCH_TARGET_END is compiled for that
 // instruction set, whatever the build's baseline; it must only run once the

@@ -1,89 +1,62 @@
 // txtsearch's speed kernels and the choice between them. Every kernel has the
-// same two functions, the count and the line-end fold; which one runs is
-// decided at run time from what the CPU has: on x86 AVX2, else SSE2, else the
-// portable kernel; on ARM NEON where there is NEON; elsewhere the portable
-// kernel. Each agrees with the portable one on every input.
+// same two functions, the count and the line-end fold, and each agrees with
+// the portable one on every input. The table below lists those compiled into
+// this build, widest first; the one that runs is the first whose CPU check
+// says yes, and the portable kernel, last, runs on every CPU. Adding an
+// instruction set is one file of its own and one row here.
 #pragma once
 
 #include "compiler.hpp"
-#include "two_way.hpp"
-
-#include <cstddef>
-#include <cstdint>
-#include <cstring>
-#include <initializer_list>
-
-// How far a fold has come: bytes before `read` are folded into the bytes
-// before `written`, and written <= read.
-struct Fold {
-    std::size_t read;
-    std::size_t written;
-};
-
-// One file per instruction set, each a namespace with Lanes, count_matches
-// and fold_span; AVX2 uses SSE2's fold, NEON the portable one.
-// clang-format off
-#include "kernels_portable.hpp"
-#include "kernels_sse2.hpp"
+#include "fold.hpp"
 #include "kernels_avx2.hpp"
 #include "kernels_neon.hpp"
-// clang-format on
+#include "kernels_portable.hpp"
+#include "kernels_sse2.hpp"
 
-enum class Isa { portable, sse2, avx2, neon };
+#include <cstddef>
+
+namespace txtsearch {
 
 struct Kernels {
+    const char *name;
+    // Whether this CPU can run the kernel.
+    bool (*runs_here)();
     // The occurrences of pattern[0, m), m >= 1, in text[0, n).
     std::size_t (*count)(const unsigned char *text, std::size_t n, const unsigned char *pattern,
                          std::size_t m);
-    // Folds the CR LF pairs of text from fold on until at least end, reading
-    // text[end] at the most; a pair across end is folded whole.
+    // Folds the CR LF pairs of text from fold on: the CR of every pair that
+    // starts before end is dropped and the text up to end moved into place,
+    // reading text[end] at the most. Returns how far it came, with
+    // read >= end: a pair across end is either folded whole (read == end + 1)
+    // or has its LF left unread (read == end), and the next call goes on
+    // from there either way.
     Fold (*fold)(char *text, Fold fold, std::size_t end);
-    const char *name;
 };
 
-inline bool cpu_has(Isa isa) {
-    switch (isa) {
-    case Isa::portable:
-        return true;
-#if defined(TXTSEARCH_X86)
-    case Isa::sse2:
-        return txtsearch_compiler::cpu_has_sse2();
-    case Isa::avx2:
-        return txtsearch_compiler::cpu_has_avx2();
-#endif
-#if defined(TXTSEARCH_NEON)
-    case Isa::neon:
-        return txtsearch_compiler::cpu_has_neon();
-#endif
-    default:
-        return false;
-    }
+inline bool runs_on_every_cpu() {
+    return true;
 }
 
-// The kernel of isa, which the CPU must have.
-inline Kernels kernels_of(Isa isa) {
-    switch (isa) {
+// Every kernel compiled into this build, widest first, the portable one last.
+inline const Kernels compiled_kernels[] = {
 #if defined(TXTSEARCH_X86)
-    case Isa::sse2:
-        return {sse2::count_matches, sse2::fold_span, "sse2"};
-    case Isa::avx2:
-        return {avx2::count_matches, avx2::fold_span, "avx2"};
+    {"avx2", compiler::cpu_has_avx2, avx2::count_matches, avx2::fold_span},
+    {"sse2", compiler::cpu_has_sse2, sse2::count_matches, sse2::fold_span},
 #endif
 #if defined(TXTSEARCH_NEON)
-    case Isa::neon:
-        return {neon::count_matches, neon::fold_span, "neon"};
+    {"neon", compiler::cpu_has_neon, neon::count_matches, neon::fold_span},
 #endif
-    default:
-        return {portable::count_matches, portable::fold_span, "portable"};
-    }
-}
+    {"portable", runs_on_every_cpu, portable::count_matches, portable::fold_span},
+};
 
 // The widest kernel this CPU can run.
-inline Kernels fastest_kernels() {
-    for (Isa isa : {Isa::avx2, Isa::sse2, Isa::neon}) {
-        if (cpu_has(isa)) {
-            return kernels_of(isa);
+inline const Kernels &fastest_kernels() {
+    for (const Kernels &kernels : compiled_kernels) {
+        if (kernels.runs_here()) {
+            return kernels;
         }
     }
-    return kernels_of(Isa::portable);
+    return compiled_kernels[sizeof compiled_kernels / sizeof compiled_kernels[0] - 1];
 }
+
+} // namespace txtsearch

@@ -1,7 +1,18 @@
 // The AVX2 kernel: thirty-two positions at a time, where the CPU reports
 // AVX2. The fold is SSE2's: it runs only for a search string with a CR.
 
+#pragma once
+
+#include "compiler.hpp"
+#include "fold.hpp"
+#include "kernels_sse2.hpp"
+#include "two_way.hpp"
+
+#include <cstddef>
+#include <cstdint>
+
 #if defined(TXTSEARCH_X86)
+namespace txtsearch {
 TXTSEARCH_TARGET_AVX2_BEGIN
 namespace avx2 {
 
@@ -38,4 +49,5 @@ inline Fold fold_span(char *text, Fold fold, std::size_t end) {
 
 } // namespace avx2
 TXTSEARCH_TARGET_END
+} // namespace txtsearch
 #endif

@@ -1,7 +1,18 @@
 // The NEON kernel: sixteen positions at a time, on every aarch64 CPU and on
 // 32-bit ARM where the CPU reports NEON. The fold is the portable one.
 
+#pragma once
+
+#include "compiler.hpp"
+#include "fold.hpp"
+#include "kernels_portable.hpp"
+#include "two_way.hpp"
+
+#include <cstddef>
+#include <cstdint>
+
 #if defined(TXTSEARCH_NEON)
+namespace txtsearch {
 TXTSEARCH_TARGET_NEON_BEGIN
 namespace neon {
 
@@ -37,4 +48,5 @@ inline Fold fold_span(char *text, Fold fold, std::size_t end) {
 
 } // namespace neon
 TXTSEARCH_TARGET_NEON_END
+} // namespace txtsearch
 #endif

@@ -1,6 +1,16 @@
 // The portable kernel, for every processor: eight positions at a time in a
 // 64-bit word, and a fold that lets memchr find each CR.
+#pragma once
 
+#include "compiler.hpp"
+#include "fold.hpp"
+#include "two_way.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace txtsearch {
 namespace portable {
 
 struct Lanes {
@@ -11,7 +21,7 @@ struct Lanes {
     static vector load(const unsigned char *p) {
         std::uint64_t word;
         std::memcpy(&word, p, sizeof word);
-        return txtsearch_compiler::first_byte_lowest(word);
+        return compiler::first_byte_lowest(word);
     }
     static vector splat(unsigned char b) { return 0x0101010101010101ull * b; }
     // 0x80 in each byte where a and b agree, 0 elsewhere, exactly: no carry
@@ -63,3 +73,4 @@ inline Fold fold_span(char *text, Fold fold, std::size_t end) {
 }
 
 } // namespace portable
+} // namespace txtsearch

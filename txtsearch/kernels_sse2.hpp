@@ -1,7 +1,18 @@
 // The SSE2 kernel: sixteen positions at a time. Every x86-64 CPU has SSE2;
 // a 32-bit x86 build runs it only where the CPU reports it.
 
+#pragma once
+
+#include "compiler.hpp"
+#include "fold.hpp"
+#include "kernels_portable.hpp"
+#include "two_way.hpp"
+
+#include <cstddef>
+#include <cstdint>
+
 #if defined(TXTSEARCH_X86)
+namespace txtsearch {
 TXTSEARCH_TARGET_SSE2_BEGIN
 namespace sse2 {
 
@@ -58,7 +69,7 @@ inline Fold fold_span(char *text, Fold fold, std::size_t end) {
         if ((pairs & (pairs - 1)) == 0) {
             // No pair or one, the common case, without a branch on which:
             // dropping byte 16 keeps the block as it is.
-            block = drop_byte(block, txtsearch_compiler::lowest_bit(pairs | 0x10000u));
+            block = drop_byte(block, compiler::lowest_bit(pairs | 0x10000u));
             _mm_storeu_si128(reinterpret_cast<__m128i *>(text + w), block);
             r += 16;
             w += pairs != 0 ? 15 : 16;
@@ -67,7 +78,7 @@ inline Fold fold_span(char *text, Fold fold, std::size_t end) {
         std::size_t kept = 16;
         // Each drop moves the later pairs one place down.
         for (; pairs != 0; pairs = (pairs & (pairs - 1)) >> 1) {
-            block = drop_byte(block, txtsearch_compiler::lowest_bit(pairs));
+            block = drop_byte(block, compiler::lowest_bit(pairs));
             --kept;
         }
         _mm_storeu_si128(reinterpret_cast<__m128i *>(text + w), block);
@@ -79,4 +90,5 @@ inline Fold fold_span(char *text, Fold fold, std::size_t end) {
 
 } // namespace sse2
 TXTSEARCH_TARGET_END
+} // namespace txtsearch
 #endif

@@ -8,6 +8,7 @@
 // Counts the positions of text[0, n) where pattern[0, m) begins, m >= 1, by
 // Crochemore and Perrin's two-way matching: linear in n whatever the
 // pattern, with no extra memory.
+namespace txtsearch {
 namespace two_way {
 
 // The start (minus one) and period of the maximal suffix of pattern under the
@@ -117,3 +118,5 @@ inline std::size_t smallest_period(const unsigned char *pattern, std::size_t m) 
     }
     return m;
 }
+
+} // namespace txtsearch

@@ -18,8 +18,9 @@
 // written.
 
 #include "kernels.hpp"
+#include "load.hpp"
 #include "platform.hpp"
-#include "text_buffer.hpp"
+#include "search.hpp"
 
 #include <climits>
 #include <cstddef>
@@ -33,8 +34,6 @@ namespace txtsearch {
 namespace {
 const std::size_t filename_capacity = 260;      // 259 bytes and a NUL
 const std::size_t search_string_capacity = 100; // 99 bytes and a NUL
-// The length must fit a signed 32-bit long, as on the 32-bit target.
-const long long max_file_size = 2147483647LL;
 
 // --- Name rules ---
 
@@ -105,49 +104,6 @@ int as_int(std::size_t count) {
     return fold.written;
 }
 
-// What a search of the loaded text comes to.
-struct Search {
-    std::size_t size;        // the text's length, after the fold if there was one
-    std::size_t occurrences; // of the pattern, up to the text's first NUL
-};
-
-// Counts pattern[0, m), m >= 1, in text[0, size) up to its first NUL; with
-// fold set, in the text folded as fold_line_ends folds it, in place. Both
-// work on one stretch of the buffer at a time, so the count reads what the
-// fold has just written while it is still in the cache: one pass over
-// memory instead of three.
-Search search_text(char *text, std::size_t size, const unsigned char *pattern, std::size_t m,
-                   bool fold_first, const Kernels &kernels) {
-    const std::size_t stretch = std::size_t{1} << 17;
-    const auto *folded = reinterpret_cast<const unsigned char *>(text);
-    Fold fold = {0, 0};
-    std::size_t counted = 0;  // matches starting before this were counted
-    std::size_t searched = 0; // the text before this holds no NUL
-    bool ended = false;
-    std::size_t occurrences = 0;
-    while (fold.read < size || !ended) {
-        const std::size_t end = size - fold.read > stretch ? fold.read + stretch : size;
-        fold = fold_first ? kernels.fold(text, fold, end) : Fold{end, end};
-        if (fold.read >= size) {
-            text[fold.written] = '\0';
-        }
-        if (ended) {
-            continue;
-        }
-        const std::size_t limit = fold.read >= size ? fold.written + 1 : fold.written;
-        const void *nul = std::memchr(folded + searched, 0, limit - searched);
-        searched = nul != nullptr
-                       ? static_cast<std::size_t>(static_cast<const unsigned char *>(nul) - folded)
-                       : limit;
-        ended = nul != nullptr;
-        occurrences += kernels.count(folded + counted, searched - counted, pattern, m);
-        if (searched - counted >= m) {
-            counted = searched - m + 1;
-        }
-    }
-    return {fold.written, occurrences};
-}
-
 // --- Dialogue ---
 
 // The count of search_string in the loaded text[0, size): the count that
@@ -163,8 +119,7 @@ int count_in_loaded_text(char *text, std::size_t size, const char *search_string
     }
     const bool fold_first = std::strpbrk(search_string, "\r\n") != nullptr;
     return as_int(search_text(text, size, reinterpret_cast<const unsigned char *>(search_string), m,
-                              fold_first, fastest_kernels())
-                      .occurrences);
+                              fold_first, fastest_kernels()));
 }
 
 // Reads one line into buffer, at most capacity - 1 characters and a NUL; the
@@ -208,89 +163,6 @@ Answer read_answer(bool console, char *buffer, std::size_t capacity) {
         drop_rest_of_line(std::cin);
     }
     return answer;
-}
-
-enum class Load { done, unreadable, too_large };
-
-// The loaded text: size bytes and a NUL, in a buffer of capacity bytes.
-struct Text {
-    char *buffer;
-    std::size_t capacity;
-    std::size_t size;
-};
-
-// Reads exactly length bytes, which the file states it has, and a NUL; a
-// file that ends or fails before them is unreadable.
-Load read_stated(File &file, long long length, Text &text) {
-    text.capacity = static_cast<std::size_t>(length) + 1;
-    text.buffer = allocate_text_buffer(text.capacity);
-    text.size = 0;
-    if (text.buffer == nullptr) {
-        return Load::unreadable;
-    }
-    while (text.size < static_cast<std::size_t>(length)) {
-        const long got =
-            read_some(file, text.buffer + text.size, static_cast<std::size_t>(length) - text.size);
-        if (got <= 0) {
-            return Load::unreadable;
-        }
-        text.size += static_cast<std::size_t>(got);
-    }
-    text.buffer[text.size] = '\0';
-    return Load::done;
-}
-
-// The first buffer of a file that states no length; it doubles when full.
-const std::size_t unstated_first_capacity = std::size_t{1} << 16;
-
-// Reads a file that states no length to its end, into a buffer of
-// first_capacity bytes that doubles when full, and a NUL; more than
-// max_file_size bytes is too large, and a read that would wait ends it as
-// unreadable.
-Load read_to_end(File &file, std::size_t first_capacity, Text &text) {
-    const std::size_t limit = static_cast<std::size_t>(max_file_size) + 2;
-    text.capacity = first_capacity;
-    text.buffer = allocate_text_buffer(text.capacity);
-    text.size = 0;
-    for (;;) {
-        if (text.buffer == nullptr) {
-            return Load::unreadable;
-        }
-        const std::size_t room = text.capacity - 1 - text.size;
-        const long got = read_some(file, text.buffer + text.size, room);
-        if (got < 0) {
-            return Load::unreadable;
-        }
-        text.size += static_cast<std::size_t>(got);
-        if (text.size > static_cast<std::size_t>(max_file_size)) {
-            return Load::too_large;
-        }
-        if (got == 0) {
-            text.buffer[text.size] = '\0';
-            return Load::done;
-        }
-        if (text.size + 1 < text.capacity) {
-            continue;
-        }
-        const std::size_t grown = text.capacity > limit / 2 ? limit : 2 * text.capacity;
-        char *larger = allocate_text_buffer(grown);
-        if (larger != nullptr) {
-            std::memcpy(larger, text.buffer, text.size);
-        }
-        release_text_buffer(text.buffer, text.capacity);
-        text.buffer = larger;
-        text.capacity = grown;
-    }
-}
-
-// Loads the opened regular file whole into text, with a NUL after it.
-Load load_file(File &file, Text &text) {
-    const long long length = stated_length(file);
-    if (length > max_file_size) {
-        return Load::too_large;
-    }
-    return length > 0 ? read_stated(file, length, text)
-                      : read_to_end(file, unstated_first_capacity, text);
 }
 
 int fail(const char *message) {
