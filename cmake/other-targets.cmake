@@ -48,9 +48,18 @@ function(add_other_build build)
                -DBYTEVIEW_IN_PROCESS_TESTS_ONLY=${in_process}
                -DBYTEVIEW_GTEST_SOURCE=${BYTEVIEW_GTEST_SOURCE}
                -DBYTEVIEW_BENCH=OFF
+    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target bitcalc memlayout txtsearch
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
-  add_dependencies(${runner} programs-${build})
+  # programs-<build> makes the programs alone; the runs need the in-process
+  # tests too, made by a step of their own.
+  ExternalProject_Add_Step(programs-${build} tests
+    COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR>
+    DEPENDEES build
+    ALWAYS ON
+    EXCLUDE_FROM_MAIN ON)
+  ExternalProject_Add_StepTargets(programs-${build} tests)
+  add_dependencies(${runner} programs-${build}-tests)
 endfunction()
 
 # Every end-to-end case, against the programs in bin_dir, as built for target
