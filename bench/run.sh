@@ -3,7 +3,7 @@
 # baselines taken in the same run, and checks the goals. Every figure is a
 # ratio, so the machine's own speed cancels out.
 #
-#   bash bench/run.sh     (Debian: hyperfine time libbenchmark-dev, and
+#   bash bench/run.sh     (Debian: time libbenchmark-dev, and
 #                          g++-i686-linux-gnu for the 32-bit x86 build)
 #
 # Builds measured: x86-64 (the default build), 32-bit x86 with the
@@ -11,11 +11,12 @@
 # alone (TXTSEARCH_PORTABLE), which is what processors with no vector kernel
 # here run.
 #
-# Whole program, with hyperfine, on 256 MiB of English-like text with CR LF
-# line ends of varying length, against wc -l on the same file:
-#   "the" on each build: at most 1.8 (x86-64), 2.2 (32-bit x86), 5 (portable);
-#   "the" and a CR (the route that folds) on x86-64: at most 3;
-#   grep -c the, for scale.
+# Whole program, on 256 MiB of English-like text with CR LF line ends of
+# varying length, against the load floor (bench/load_floor.cpp: the file
+# read into one fresh buffer of the kind txtsearch uses, and a NUL), timed
+# in turn with it in every round; wc -l and grep -c for scale:
+#   "the": at most 1.4 (x86-64), 1.45 (32-bit x86), 2.5 (portable);
+#   "the" and a CR (the fold route): at most 1.6 (x86-64), 1.8 (32-bit x86).
 # 99 'a' against "aa" in 64 MiB of 'a', on each build: at most 1.5.
 # Peak memory, with /usr/bin/time: at most the file's size plus 8 MiB.
 # In process, with Google Benchmark: the fold against memcpy of the same
@@ -23,13 +24,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-for tool in hyperfine /usr/bin/time; do
-  command -v "$tool" >/dev/null || { echo "bench: $tool is missing (Debian: apt-get install hyperfine time)" >&2; exit 2; }
-done
+command -v /usr/bin/time >/dev/null || { echo "bench: /usr/bin/time is missing (Debian: apt-get install time)" >&2; exit 2; }
 
 cmake --preset default >/dev/null
 cmake --build --preset default >/dev/null
-cmake --build --preset default --target make_text txtsearch_bench txtsearch_portable >/dev/null
+cmake --build --preset default --target make_text txtsearch_bench txtsearch_portable load_floor >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -40,7 +39,14 @@ else
   echo "bench: no 32-bit x86 build (Debian: apt-get install g++-i686-linux-gnu), not measured" >&2
 fi
 builds+=("portable=build/bench/txtsearch_portable")
-goal_of() { case $1 in x86-64) echo 1.8 ;; 32-bit-x86) echo 2.2 ;; *) echo 5 ;; esac; }
+# The goal of a build's search against the load floor, on each route.
+goal_of() {
+  case $1-$2 in
+    x86-64-the) echo 1.4 ;; x86-64-fold) echo 1.6 ;;
+    32-bit-x86-the) echo 1.45 ;; 32-bit-x86-fold) echo 1.8 ;;
+    *) echo 2.5 ;;
+  esac
+}
 
 build/bench/make_text 256 >"$work/text256.txt"
 build/bench/make_text 64 --repeat a >"$work/a64.txt"
@@ -49,39 +55,61 @@ printf '%s\nthe\r\n' "$work/text256.txt" >"$work/the-cr"
 printf '%s\naa\n' "$work/a64.txt" >"$work/aa"
 printf '%s\n%s\n' "$work/a64.txt" "$(printf 'a%.0s' $(seq 99))" >"$work/a99"
 
-# Mean seconds of each command, in the order given, from one hyperfine run.
-means() {
-  hyperfine --style none --warmup 2 --runs "$runs" --export-csv "$work/times.csv" "$@" >/dev/null 2>&1
-  tail -n +2 "$work/times.csv" | cut -d, -f2
+# Median seconds of each command, in the order given. In every round each
+# command runs once, in turn, so that whatever else the machine does falls
+# on all of them alike; two rounds first warm the caches.
+alternate() {
+  local rounds=$1 i r start
+  shift
+  for ((r = -2; r < rounds; r++)); do
+    i=0
+    for command in "$@"; do
+      start=$EPOCHREALTIME
+      eval "$command" >/dev/null 2>&1 || true
+      [ "$r" -ge 0 ] && awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.6f\n", b - a }' >>"$work/samples.$i"
+      i=$((i + 1))
+    done
+  done
+  for ((i = 0; i < $#; i++)); do
+    sort -g "$work/samples.$i" | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
+    rm -f "$work/samples.$i"
+  done
 }
 
 verdict=0
 check() { # name ratio limit
   if awk -v r="$2" -v l="$3" 'BEGIN { exit !(r <= l) }'; then
-    printf '%-62s %6.2f  (goal: at most %s) ok\n' "$1" "$2" "$3"
+    printf '%-62s %6.2f  (goal: at most %s) met\n' "$1" "$2" "$3"
   else
     printf '%-62s %6.2f  (goal: at most %s) MISSED\n' "$1" "$2" "$3"
     verdict=1
   fi
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", a / b }'; }
+scale() { printf '%-62s %6.2f\n' "$1" "$2"; }
 
-runs=10
-commands=("wc -l $work/text256.txt" "grep -c the $work/text256.txt | cat"
-  "build/bin/txtsearch < $work/the-cr")
-for b in "${builds[@]}"; do commands+=("${b#*=} < $work/the"); done
-mapfile -t t < <(means "${commands[@]}")
-echo "wc -l on 256 MiB: ${t[0]} s"
-printf '%-62s %6.2f\n' "grep -c the / wc -l, for scale" "$(ratio "${t[1]}" "${t[0]}")"
-check "x86-64, \"the\" and a CR (folds) / wc -l" "$(ratio "${t[2]}" "${t[0]}")" 3
-i=3
+rounds=15
+floor="build/bench/load_floor $work/text256.txt"
+commands=("$floor" "wc -l $work/text256.txt" "grep -c the $work/text256.txt")
+names=()
 for b in "${builds[@]}"; do
-  check "${b%%=*}, \"the\" in 256 MiB CR LF text / wc -l" "$(ratio "${t[$i]}" "${t[0]}")" "$(goal_of "${b%%=*}")"
-  i=$((i + 1))
+  commands+=("${b#*=} < $work/the")
+  names+=("${b%%=*}, \"the\"|$(goal_of "${b%%=*}" the)")
+  if [ "${b%%=*}" != portable ]; then
+    commands+=("${b#*=} < $work/the-cr")
+    names+=("${b%%=*}, \"the\" and a CR (the fold route)|$(goal_of "${b%%=*}" fold)")
+  fi
+done
+mapfile -t t < <(alternate "$rounds" "${commands[@]}")
+echo "256 MiB of CR LF text; the load floor takes ${t[0]} s, the median of $rounds runs"
+scale "the load floor / wc -l, for scale" "$(ratio "${t[0]}" "${t[1]}")"
+scale "grep -c the / the load floor, for scale" "$(ratio "${t[2]}" "${t[0]}")"
+for ((i = 0; i < ${#names[@]}; i++)); do
+  check "${names[$i]%%|*} / the load floor" "$(ratio "${t[$((i + 3))]}" "${t[0]}")" "${names[$i]##*|}"
 done
 
 for b in "${builds[@]}"; do
-  mapfile -t t < <(means "${b#*=} < $work/aa" "${b#*=} < $work/a99")
+  mapfile -t t < <(alternate 9 "${b#*=} < $work/aa" "${b#*=} < $work/a99")
   check "${b%%=*}, 99 'a' / \"aa\" in 64 MiB of 'a'" "$(ratio "${t[1]}" "${t[0]}")" 1.5
 done
 

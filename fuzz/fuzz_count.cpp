@@ -51,14 +51,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::vector<char> both(buffer);
         // The text is left folded up to its first NUL, where the count ends.
         const std::size_t folding =
-            search_text(both.data(), text.size(), p, pattern.size(), true, kernels);
+            search_text(both.data(), text.size(), {p, pattern.size(), nullptr, 0}, true, kernels);
         if (folding != expected_folded ||
             std::string(both.data()) != folded_text.substr(0, folded_text.find('\0'))) {
             std::abort();
         }
         std::vector<char> raw(buffer);
-        if (!may_change_by_folding && search_text(raw.data(), text.size(), p, pattern.size(), false,
-                                                  kernels) != expected_folded) {
+        if (!may_change_by_folding &&
+            search_text(raw.data(), text.size(), {p, pattern.size(), nullptr, 0}, false, kernels) !=
+                expected_folded) {
+            std::abort();
+        }
+        // The count that leaves the text as it was read, on every pattern.
+        std::vector<char> kept(buffer);
+        if (pattern.size() <= longest_pattern &&
+            count_as_folded(kept.data(), text.size(), p, pattern.size(), kernels) !=
+                expected_folded) {
             std::abort();
         }
     }

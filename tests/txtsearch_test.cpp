@@ -244,9 +244,9 @@ std::size_t searched(const std::string &bytes, const std::string &pattern, bool 
                      const Kernels &kernels, std::string *text_after = nullptr) {
     std::vector<char> buffer(bytes.begin(), bytes.end());
     buffer.push_back('\0');
+    const auto *p = reinterpret_cast<const unsigned char *>(pattern.data());
     const std::size_t got = search_text(buffer.data(), bytes.size(),
-                                        reinterpret_cast<const unsigned char *>(pattern.data()),
-                                        pattern.size(), fold_first, kernels);
+                                        {p, pattern.size(), nullptr, 0}, fold_first, kernels);
     if (text_after != nullptr) {
         *text_after = std::string(buffer.data());
     }
@@ -268,6 +268,14 @@ void expect_both_routes_agree(const std::string &bytes, const std::string &patte
             ASSERT_EQ(searched(bytes, pattern, false, kernels), expected)
                 << kernels.name << ": " << pattern;
         }
+        // The count that leaves the text as it was read.
+        std::vector<char> buffer(bytes.begin(), bytes.end());
+        buffer.push_back('\0');
+        ASSERT_EQ(count_as_folded(buffer.data(), bytes.size(),
+                                  reinterpret_cast<const unsigned char *>(pattern.data()),
+                                  pattern.size(), kernels),
+                  expected)
+            << kernels.name << ": " << pattern;
     }
 }
 
@@ -296,6 +304,7 @@ TEST(SearchText, PairsNulsAndMatchesOnEveryStretchBoundary) {
             bytes.replace(offset, 2, "\r\n");
             expect_both_routes_agree(bytes, "x\nx");
             expect_both_routes_agree(bytes, "xx\r");
+            expect_both_routes_agree(bytes, "\r");
             expect_both_routes_agree(bytes, "xxxxx");
 
             bytes.assign(2 * stretch + 64, 'y');

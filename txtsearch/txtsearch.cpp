@@ -34,6 +34,7 @@ namespace txtsearch {
 namespace {
 const std::size_t filename_capacity = 260;      // 259 bytes and a NUL
 const std::size_t search_string_capacity = 100; // 99 bytes and a NUL
+static_assert(search_string_capacity - 1 <= longest_pattern, "the count takes every search string");
 
 // --- Name rules ---
 
@@ -107,19 +108,15 @@ int as_int(std::size_t count) {
 // --- Dialogue ---
 
 // The count of search_string in the loaded text[0, size): the count that
-// fold_line_ends and then count_occurrences give. The fold runs only where
-// it can change the count: a string with neither CR nor LF (a typed line
-// holds no LF) occurs in the folded text exactly where it occurs in the text
-// as read, and both end at the same first NUL. Only a string with a CR is
-// counted in the folded text.
+// fold_line_ends and then count_occurrences give, found without folding the
+// text (see search.hpp).
 int count_in_loaded_text(char *text, std::size_t size, const char *search_string) {
     const std::size_t m = std::strlen(search_string);
     if (m == 0) {
         return 0;
     }
-    const bool fold_first = std::strpbrk(search_string, "\r\n") != nullptr;
-    return as_int(search_text(text, size, reinterpret_cast<const unsigned char *>(search_string), m,
-                              fold_first, fastest_kernels()));
+    return as_int(count_as_folded(
+        text, size, reinterpret_cast<const unsigned char *>(search_string), m, fastest_kernels()));
 }
 
 // Reads one line into buffer, at most capacity - 1 characters and a NUL; the
@@ -194,7 +191,7 @@ int ask_and_count(Text &text, bool console) {
     if (answer.line == Line::missing) {
         return fail("No search string given.");
     }
-    // The fold, where it can change the count, is done with the count.
+    // Counted in the text as its CR LF pairs read, as LF.
     const int occurrences = count_in_loaded_text(text.buffer, text.size, search_string);
     if (!write_result(console, search_string, occurrences)) {
         return fail("Failed to write output.");
