@@ -57,17 +57,18 @@ printf '%s\n%s\n' "$work/a64.txt" "$(printf 'a%.0s' $(seq 99))" >"$work/a99"
 
 # Median seconds of each command, in the order given. In every round each
 # command runs once, in turn, so that whatever else the machine does falls
-# on all of them alike; two rounds first warm the caches.
+# on all of them alike, and each round starts one command further on, so
+# that none always follows the same one; two rounds first warm the caches.
 alternate() {
-  local rounds=$1 i r start
+  local rounds=$1 i k r start
   shift
+  local commands=("$@")
   for ((r = -2; r < rounds; r++)); do
-    i=0
-    for command in "$@"; do
+    for ((k = 0; k < $#; k++)); do
+      i=$(((k + r + 2) % $#))
       start=$EPOCHREALTIME
-      eval "$command" >/dev/null 2>&1 || true
+      eval "${commands[$i]}" >/dev/null 2>&1 || true
       [ "$r" -ge 0 ] && awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.6f\n", b - a }' >>"$work/samples.$i"
-      i=$((i + 1))
     done
   done
   for ((i = 0; i < $#; i++)); do
@@ -90,7 +91,7 @@ scale() { printf '%-62s %6.2f\n' "$1" "$2"; }
 
 rounds=15
 floor="build/bench/load_floor $work/text256.txt"
-commands=("$floor" "wc -l $work/text256.txt" "grep -c the $work/text256.txt")
+commands=("$floor")
 names=()
 for b in "${builds[@]}"; do
   commands+=("${b#*=} < $work/the")
@@ -102,11 +103,14 @@ for b in "${builds[@]}"; do
 done
 mapfile -t t < <(alternate "$rounds" "${commands[@]}")
 echo "256 MiB of CR LF text; the load floor takes ${t[0]} s, the median of $rounds runs"
+for ((i = 0; i < ${#names[@]}; i++)); do
+  check "${names[$i]%%|*} / the load floor" "$(ratio "${t[$((i + 1))]}" "${t[0]}")" "${names[$i]##*|}"
+done
+# For scale, in rounds of their own: a process run after grep finds memory
+# slower to get, which would tilt the figures above.
+mapfile -t t < <(alternate 9 "$floor" "wc -l $work/text256.txt" "grep -c the $work/text256.txt | cat")
 scale "the load floor / wc -l, for scale" "$(ratio "${t[0]}" "${t[1]}")"
 scale "grep -c the / the load floor, for scale" "$(ratio "${t[2]}" "${t[0]}")"
-for ((i = 0; i < ${#names[@]}; i++)); do
-  check "${names[$i]%%|*} / the load floor" "$(ratio "${t[$((i + 3))]}" "${t[0]}")" "${names[$i]##*|}"
-done
 
 for b in "${builds[@]}"; do
   mapfile -t t < <(alternate 9 "${b#*=} < $work/aa" "${b#*=} < $work/a99")

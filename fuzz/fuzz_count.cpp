@@ -48,17 +48,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                           pattern.size()) != expected) {
             std::abort();
         }
+        bool ended = false;
+        if (kernels.count_to_nul(reinterpret_cast<const unsigned char *>(buffer.data()),
+                                 text.size(), p, pattern.size(), ended) != expected ||
+            ended != (searched < text.size())) {
+            std::abort();
+        }
         std::vector<char> both(buffer);
         // The text is left folded up to its first NUL, where the count ends.
         const std::size_t folding =
-            search_text(both.data(), text.size(), {p, pattern.size(), nullptr, 0}, true, kernels);
+            count_folding(both.data(), text.size(), p, pattern.size(), kernels);
         if (folding != expected_folded ||
             std::string(both.data()) != folded_text.substr(0, folded_text.find('\0'))) {
             std::abort();
         }
         std::vector<char> raw(buffer);
         if (!may_change_by_folding &&
-            search_text(raw.data(), text.size(), {p, pattern.size(), nullptr, 0}, false, kernels) !=
+            count_as_read(raw.data(), text.size(), {p, pattern.size(), nullptr, 0}, kernels) !=
                 expected_folded) {
             std::abort();
         }

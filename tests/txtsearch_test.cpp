@@ -129,6 +129,33 @@ TEST(CountOccurrences, AgreesWithThePlainCountOnVariedInput) {
     }
 }
 
+TEST(CountToNul, EveryKernelCountsUpToTheFirstNulInTheSamePass) {
+    std::mt19937 random(4242);
+    // Texts over many of the blocks the filter sums at a time, with a NUL
+    // anywhere or none, and short and long patterns.
+    for (int round = 0; round < 300; ++round) {
+        std::string text = random_text(random, round % 2 ? "ab" : "a", random() % 20000);
+        if (round % 4 != 0 && !text.empty()) {
+            text[random() % text.size()] = '\0';
+        }
+        const std::string pattern =
+            round % 3 == 0 ? std::string(1 + random() % 5, 'a')
+                           : random_text(random, "ab", 1 + random() % (round % 5 == 0 ? 12 : 3));
+        const bool has_nul = text.find('\0') != std::string::npos;
+        const auto expected = reference::count(text, pattern);
+        for (const Kernels &kernels : runnable_kernels()) {
+            bool ended = !has_nul;
+            ASSERT_EQ(kernels.count_to_nul(reinterpret_cast<const unsigned char *>(text.data()),
+                                           text.size(),
+                                           reinterpret_cast<const unsigned char *>(pattern.data()),
+                                           pattern.size(), ended),
+                      expected)
+                << kernels.name << ": " << pattern << " in " << text.size() << " bytes";
+            ASSERT_EQ(ended, has_nul) << kernels.name;
+        }
+    }
+}
+
 TEST(CountOccurrences, EveryKernelHandlesPeriodicPatternsInPeriodicText) {
     const std::string as(100000, 'a');
     std::string abs;
@@ -245,8 +272,10 @@ std::size_t searched(const std::string &bytes, const std::string &pattern, bool 
     std::vector<char> buffer(bytes.begin(), bytes.end());
     buffer.push_back('\0');
     const auto *p = reinterpret_cast<const unsigned char *>(pattern.data());
-    const std::size_t got = search_text(buffer.data(), bytes.size(),
-                                        {p, pattern.size(), nullptr, 0}, fold_first, kernels);
+    const std::size_t got =
+        fold_first
+            ? count_folding(buffer.data(), bytes.size(), p, pattern.size(), kernels)
+            : count_as_read(buffer.data(), bytes.size(), {p, pattern.size(), nullptr, 0}, kernels);
     if (text_after != nullptr) {
         *text_after = std::string(buffer.data());
     }

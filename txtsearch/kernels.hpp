@@ -24,6 +24,10 @@ struct Kernels {
     // The occurrences of pattern[0, m), m >= 1, in text[0, n).
     std::size_t (*count)(const unsigned char *text, std::size_t n, const unsigned char *pattern,
                          std::size_t m);
+    // The same up to the first NUL of text[0, n), found in the same pass;
+    // sets ended when there is one. The pattern holds no NUL.
+    std::size_t (*count_to_nul)(const unsigned char *text, std::size_t n,
+                                const unsigned char *pattern, std::size_t m, bool &ended);
     // Folds the CR LF pairs of text from fold on: the CR of every pair that
     // starts before end is dropped and the text up to end moved into place,
     // reading text[end] at the most. Returns how far it came, with
@@ -40,13 +44,14 @@ inline bool runs_on_every_cpu() {
 // Every kernel compiled into this build, widest first, the portable one last.
 inline const Kernels compiled_kernels[] = {
 #if defined(TXTSEARCH_X86)
-    {"avx2", compiler::cpu_has_avx2, avx2::count_matches, avx2::fold_span},
-    {"sse2", compiler::cpu_has_sse2, sse2::count_matches, sse2::fold_span},
+    {"avx2", compiler::cpu_has_avx2, avx2::count_matches, avx2::count_to_nul, avx2::fold_span},
+    {"sse2", compiler::cpu_has_sse2, sse2::count_matches, sse2::count_to_nul, sse2::fold_span},
 #endif
 #if defined(TXTSEARCH_NEON)
-    {"neon", compiler::cpu_has_neon, neon::count_matches, neon::fold_span},
+    {"neon", compiler::cpu_has_neon, neon::count_matches, neon::count_to_nul, neon::fold_span},
 #endif
-    {"portable", runs_on_every_cpu, portable::count_matches, portable::fold_span},
+    {"portable", runs_on_every_cpu, portable::count_matches, portable::count_to_nul,
+     portable::fold_span},
 };
 
 // The widest kernel this CPU can run.

@@ -27,6 +27,11 @@ struct Lanes {
     static vector splat(unsigned char b) { return _mm256_set1_epi8(static_cast<char>(b)); }
     static vector equal(vector a, vector b) { return _mm256_cmpeq_epi8(a, b); }
     static vector both(vector a, vector b) { return _mm256_and_si256(a, b); }
+    static vector either(vector a, vector b) { return _mm256_or_si256(a, b); }
+    static vector equal3(vector a, vector x, vector b, vector y, vector c, vector z) {
+        return both(both(equal(a, x), equal(b, y)), equal(c, z));
+    }
+    static vector zero_in(vector v) { return equal(v, _mm256_setzero_si256()); }
     static std::uint64_t mask(vector v) { return static_cast<unsigned>(_mm256_movemask_epi8(v)); }
     // Hits summed per lane: a hit is -1 in its lane.
     using tally = __m256i;

@@ -25,6 +25,11 @@ struct Lanes {
     static vector splat(unsigned char b) { return vdupq_n_u8(b); }
     static vector equal(vector a, vector b) { return vceqq_u8(a, b); }
     static vector both(vector a, vector b) { return vandq_u8(a, b); }
+    static vector either(vector a, vector b) { return vorrq_u8(a, b); }
+    static vector equal3(vector a, vector x, vector b, vector y, vector c, vector z) {
+        return both(both(equal(a, x), equal(b, y)), equal(c, z));
+    }
+    static vector zero_in(vector v) { return equal(v, vdupq_n_u8(0)); }
     // Narrows each 0xff or 0 byte to four bits, and keeps one of them.
     static std::uint64_t mask(vector v) {
         const uint8x8_t nibbles = vshrn_n_u16(vreinterpretq_u16_u8(v), 4);

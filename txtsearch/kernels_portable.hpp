@@ -32,6 +32,17 @@ struct Lanes {
         return ~(((x & low7) + low7) | x | low7);
     }
     static vector both(vector a, vector b) { return a & b; }
+    static vector either(vector a, vector b) { return a | b; }
+    // The three comparisons at the cost of one: a byte of every pair agrees
+    // exactly where the bytes of their differences, or-ed, are 0.
+    static vector equal3(vector a, vector x, vector b, vector y, vector c, vector z) {
+        return equal((a ^ x) | (b ^ y) | (c ^ z), 0);
+    }
+    // Not exact per byte (a zero byte may mark the one above it too), but
+    // not 0 exactly when some byte is.
+    static vector zero_in(vector v) {
+        return (v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull;
+    }
     static std::uint64_t mask(vector v) { return v; }
     // Hits summed per byte: each adds 1 to the bytes where it matched.
     using tally = std::uint64_t;

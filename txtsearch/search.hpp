@@ -35,33 +35,58 @@ struct Patterns {
 };
 
 // Counts patterns.counted, less patterns.subtracted, in text[0, size) up to
-// its first NUL, where text[size] is a NUL; with fold_first set, in the text
-// folded in place as the fold of CR LF pairs to LF folds it, up to where the
-// count stops. A pattern's length must be at least 1 (the subtracted one's
-// may be 0 for none).
-inline std::size_t search_text(char *text, std::size_t size, const Patterns &patterns,
-                               bool fold_first, const Kernels &kernels) {
-    const auto *folded = reinterpret_cast<const unsigned char *>(text);
-    Fold fold = {0, 0};
-    std::size_t searched = 0; // the text before this holds no NUL
+// its first NUL, where text[size] is a NUL, as it was read. Each stretch is
+// brought in from memory by the first count, which also finds a NUL in it,
+// and the second count finds it in the cache. A pattern's length must be at
+// least 1 (the subtracted one's may be 0 for none).
+inline std::size_t count_as_read(const char *text, std::size_t size, const Patterns &patterns,
+                                 const Kernels &kernels) {
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text);
+    std::size_t occurrences = 0;
+    std::size_t less = 0;
     // Matches starting before these were counted.
     std::size_t counted = 0;
     std::size_t subtracted = 0;
-    std::size_t occurrences = 0;
-    std::size_t less = 0;
-    // Counts pattern[0, m) from from up to searched, and moves from on.
-    const auto count_up_to_searched = [&](const unsigned char *pattern, std::size_t m,
-                                          std::size_t &from) {
-        const std::size_t found = kernels.count(folded + from, searched - from, pattern, m);
-        if (searched - from >= m) {
-            from = searched - m + 1;
+    // Counts pattern[0, m) from `from` up to limit or the first NUL, and
+    // moves `from` on; true at the NUL.
+    const auto count_up_to = [&](const unsigned char *pattern, std::size_t m, std::size_t limit,
+                                 std::size_t &from, std::size_t &total) {
+        bool ended = false;
+        total += kernels.count_to_nul(bytes + from, limit - from, pattern, m, ended);
+        if (limit - from >= m) {
+            from = limit - m + 1;
         }
-        return found;
+        return ended;
     };
+    for (std::size_t limit = 0; limit <= size;) {
+        // The last stretch takes the NUL that ends the text.
+        limit = size - limit > search_stretch ? limit + search_stretch : size + 1;
+        const bool ended =
+            count_up_to(patterns.counted, patterns.counted_m, limit, counted, occurrences);
+        if (patterns.subtracted_m != 0) {
+            count_up_to(patterns.subtracted, patterns.subtracted_m, limit, subtracted, less);
+        }
+        if (ended) {
+            break;
+        }
+    }
+    return occurrences - less;
+}
+
+// Counts pattern[0, m), m >= 1, in text[0, size) up to its first NUL, where
+// text[size] is a NUL, in the text folded in place as the fold of CR LF
+// pairs to LF folds it, up to where the count stops.
+inline std::size_t count_folding(char *text, std::size_t size, const unsigned char *pattern,
+                                 std::size_t m, const Kernels &kernels) {
+    const auto *folded = reinterpret_cast<const unsigned char *>(text);
+    Fold fold = {0, 0};
+    std::size_t searched = 0; // the text before this holds no NUL
+    std::size_t counted = 0;  // matches starting before this were counted
+    std::size_t occurrences = 0;
     for (bool ended = false; !ended;) {
         const std::size_t end =
             size - fold.read > search_stretch ? fold.read + search_stretch : size;
-        fold = fold_first ? kernels.fold(text, fold, end) : Fold{end, end};
+        fold = kernels.fold(text, fold, end);
         const bool whole = fold.read >= size;
         if (whole) {
             text[fold.written] = '\0';
@@ -73,12 +98,12 @@ inline std::size_t search_text(char *text, std::size_t size, const Patterns &pat
         searched = ended
                        ? static_cast<std::size_t>(static_cast<const unsigned char *>(nul) - folded)
                        : limit;
-        occurrences += count_up_to_searched(patterns.counted, patterns.counted_m, counted);
-        if (patterns.subtracted_m != 0) {
-            less += count_up_to_searched(patterns.subtracted, patterns.subtracted_m, subtracted);
+        occurrences += kernels.count(folded + counted, searched - counted, pattern, m);
+        if (searched - counted >= m) {
+            counted = searched - m + 1;
         }
     }
-    return occurrences - less;
+    return occurrences;
 }
 
 // The longest pattern count_as_folded takes, in bytes.
@@ -91,15 +116,15 @@ const std::size_t longest_pattern = 255;
 inline std::size_t count_as_folded(char *text, std::size_t size, const unsigned char *pattern,
                                    std::size_t m, const Kernels &kernels) {
     if (std::memchr(pattern, '\n', m) != nullptr) {
-        return search_text(text, size, {pattern, m, nullptr, 0}, true, kernels);
+        return count_folding(text, size, pattern, m, kernels);
     }
     if (pattern[m - 1] != '\r') {
-        return search_text(text, size, {pattern, m, nullptr, 0}, false, kernels);
+        return count_as_read(text, size, {pattern, m, nullptr, 0}, kernels);
     }
     unsigned char with_lf[longest_pattern + 1];
     std::memcpy(with_lf, pattern, m);
     with_lf[m] = '\n';
-    return search_text(text, size, {pattern, m, with_lf, m + 1}, false, kernels);
+    return count_as_read(text, size, {pattern, m, with_lf, m + 1}, kernels);
 }
 
 } // namespace txtsearch
