@@ -1,5 +1,5 @@
 // The AVX2 kernel: thirty-two positions at a time, where the CPU reports
-// AVX2. The fold is SSE2's: it runs only for a search string with a CR.
+// AVX2. The fold is SSE2's.
 
 #pragma once
 
