@@ -1,4 +1,4 @@
-// count_occurrences, every kernel's count and the dialogue's search on both
+// count_occurrences, every kernel's counts and the dialogue's search on both
 // routes, on arbitrary text and substring, against a count of the positions
 // where the substring begins.
 // The first byte of the input gives the substring's length.
@@ -54,6 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             ended != (searched < text.size())) {
             std::abort();
         }
+        // The count of matches not followed by a byte, the length byte.
+        const char refused = static_cast<char>(data[0]);
+        if (kernels.count_unfollowed_to_nul(reinterpret_cast<const unsigned char *>(buffer.data()),
+                                            text.size(), p, pattern.size(),
+                                            static_cast<unsigned char>(refused), ended) !=
+                reference::count_unfollowed(text, pattern, refused) ||
+            ended != (searched < text.size())) {
+            std::abort();
+        }
         std::vector<char> both(buffer);
         // The text is left folded up to its first NUL, where the count ends.
         const std::size_t folding =
@@ -64,15 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
         std::vector<char> raw(buffer);
         if (!may_change_by_folding &&
-            count_as_read(raw.data(), text.size(), {p, pattern.size(), nullptr, 0}, kernels) !=
+            count_as_read(raw.data(), text.size(), {p, pattern.size(), false, 0}, kernels) !=
                 expected_folded) {
             std::abort();
         }
         // The count that leaves the text as it was read, on every pattern.
         std::vector<char> kept(buffer);
-        if (pattern.size() <= longest_pattern &&
-            count_as_folded(kept.data(), text.size(), p, pattern.size(), kernels) !=
-                expected_folded) {
+        if (count_as_folded(kept.data(), text.size(), p, pattern.size(), kernels) !=
+            expected_folded) {
             std::abort();
         }
     }

@@ -24,6 +24,22 @@ inline std::size_t count(const std::string &text, const std::string &pattern) {
     return found;
 }
 
+// The positions of text where pattern begins, up to its first NUL, and the
+// byte after it, which may be that NUL but must lie in text, is not refused.
+inline std::size_t count_unfollowed(const std::string &text, const std::string &pattern,
+                                    char refused) {
+    const std::size_t nul = text.find('\0');
+    const std::size_t end = nul == std::string::npos ? text.size() : nul + 1;
+    std::size_t found = 0;
+    for (std::size_t i = 0; i + pattern.size() < end; ++i) {
+        found +=
+            text.compare(i, pattern.size(), pattern) == 0 && text[i + pattern.size()] != refused
+                ? 1
+                : 0;
+    }
+    return found;
+}
+
 // The line-end fold as a pass that moves the rest of the text and its NUL
 // one place left for every CR LF pair it folds to LF; returns the folded
 // text, NULs in it included.

@@ -132,7 +132,9 @@ TEST(CountOccurrences, AgreesWithThePlainCountOnVariedInput) {
 TEST(CountToNul, EveryKernelCountsUpToTheFirstNulInTheSamePass) {
     std::mt19937 random(4242);
     // Texts over many of the blocks the filter sums at a time, with a NUL
-    // anywhere or none, and short and long patterns.
+    // anywhere or none, and short, long and periodic patterns; the count of
+    // matches not followed by a byte, that byte being one the text is made
+    // of, one it holds nowhere, and the NUL.
     for (int round = 0; round < 300; ++round) {
         std::string text = random_text(random, round % 2 ? "ab" : "a", random() % 20000);
         if (round % 4 != 0 && !text.empty()) {
@@ -142,16 +144,24 @@ TEST(CountToNul, EveryKernelCountsUpToTheFirstNulInTheSamePass) {
             round % 3 == 0 ? std::string(1 + random() % 5, 'a')
                            : random_text(random, "ab", 1 + random() % (round % 5 == 0 ? 12 : 3));
         const bool has_nul = text.find('\0') != std::string::npos;
-        const auto expected = reference::count(text, pattern);
+        const auto *t = reinterpret_cast<const unsigned char *>(text.data());
+        const auto *p = reinterpret_cast<const unsigned char *>(pattern.data());
         for (const Kernels &kernels : runnable_kernels()) {
             bool ended = !has_nul;
-            ASSERT_EQ(kernels.count_to_nul(reinterpret_cast<const unsigned char *>(text.data()),
-                                           text.size(),
-                                           reinterpret_cast<const unsigned char *>(pattern.data()),
-                                           pattern.size(), ended),
-                      expected)
+            ASSERT_EQ(kernels.count_to_nul(t, text.size(), p, pattern.size(), ended),
+                      reference::count(text, pattern))
                 << kernels.name << ": " << pattern << " in " << text.size() << " bytes";
             ASSERT_EQ(ended, has_nul) << kernels.name;
+            for (const char refused : {'a', 'b', 'c', '\0'}) {
+                ended = !has_nul;
+                ASSERT_EQ(kernels.count_unfollowed_to_nul(t, text.size(), p, pattern.size(),
+                                                          static_cast<unsigned char>(refused),
+                                                          ended),
+                          reference::count_unfollowed(text, pattern, refused))
+                    << kernels.name << ": " << pattern << " not followed by " << int(refused)
+                    << " in " << text.size() << " bytes";
+                ASSERT_EQ(ended, has_nul) << kernels.name;
+            }
         }
     }
 }
@@ -275,7 +285,7 @@ std::size_t searched(const std::string &bytes, const std::string &pattern, bool 
     const std::size_t got =
         fold_first
             ? count_folding(buffer.data(), bytes.size(), p, pattern.size(), kernels)
-            : count_as_read(buffer.data(), bytes.size(), {p, pattern.size(), nullptr, 0}, kernels);
+            : count_as_read(buffer.data(), bytes.size(), {p, pattern.size(), false, 0}, kernels);
     if (text_after != nullptr) {
         *text_after = std::string(buffer.data());
     }

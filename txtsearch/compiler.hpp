@@ -1,5 +1,5 @@
 // The few compiler- and platform-specific constructs txtsearch's kernels
-// need, in one place: bit counting, the pragmas that compile a stretch of
+// need, in one place: bit counting, prefetching, the pragmas that compile a stretch of
 // code for a wider instruction set than the build's baseline, and the run
 // time checks of what the CPU has. Written for GCC and Clang; a port to
 // another compiler starts here, and without these the portable kernel alone
@@ -49,6 +49,16 @@ inline std::uint64_t first_byte_lowest(std::uint64_t word) {
     return __builtin_bswap64(word);
 #else
     return word;
+#endif
+}
+
+// Asks for the cache line at p to be fetched for reading, where the compiler
+// can; p need not be in any buffer, since a fetch never faults.
+inline void prefetch(const void *p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    static_cast<void>(p);
 #endif
 }
 

@@ -28,6 +28,7 @@ struct Lanes {
     static vector equal(vector a, vector b) { return _mm256_cmpeq_epi8(a, b); }
     static vector both(vector a, vector b) { return _mm256_and_si256(a, b); }
     static vector either(vector a, vector b) { return _mm256_or_si256(a, b); }
+    static vector but_not(vector a, vector b) { return _mm256_andnot_si256(b, a); }
     static vector equal3(vector a, vector x, vector b, vector y, vector c, vector z) {
         return both(both(equal(a, x), equal(b, y)), equal(c, z));
     }

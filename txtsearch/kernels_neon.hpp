@@ -26,6 +26,7 @@ struct Lanes {
     static vector equal(vector a, vector b) { return vceqq_u8(a, b); }
     static vector both(vector a, vector b) { return vandq_u8(a, b); }
     static vector either(vector a, vector b) { return vorrq_u8(a, b); }
+    static vector but_not(vector a, vector b) { return vbicq_u8(a, b); }
     static vector equal3(vector a, vector x, vector b, vector y, vector c, vector z) {
         return both(both(equal(a, x), equal(b, y)), equal(c, z));
     }

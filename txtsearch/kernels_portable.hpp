@@ -33,6 +33,7 @@ struct Lanes {
     }
     static vector both(vector a, vector b) { return a & b; }
     static vector either(vector a, vector b) { return a | b; }
+    static vector but_not(vector a, vector b) { return a & ~b; }
     // The three comparisons at the cost of one: a byte of every pair agrees
     // exactly where the bytes of their differences, or-ed, are 0.
     static vector equal3(vector a, vector x, vector b, vector y, vector c, vector z) {

@@ -28,6 +28,7 @@ struct Lanes {
     static vector equal(vector a, vector b) { return _mm_cmpeq_epi8(a, b); }
     static vector both(vector a, vector b) { return _mm_and_si128(a, b); }
     static vector either(vector a, vector b) { return _mm_or_si128(a, b); }
+    static vector but_not(vector a, vector b) { return _mm_andnot_si128(b, a); }
     static vector equal3(vector a, vector x, vector b, vector y, vector c, vector z) {
         return both(both(equal(a, x), equal(b, y)), equal(c, z));
     }

@@ -9,9 +9,10 @@
 // followed by the pattern's next byte, not by an LF, and no byte the fold
 // drops can lie inside an occurrence, since an LF would follow it. The count
 // in the folded text is therefore the count of the pattern in the text as
-// read, less, for a pattern ending in CR, the count of the pattern followed
-// by an LF; the text up to its first NUL is the same either way. Only a
-// pattern holding an LF, which no typed line holds, needs the text folded.
+// read, or, for a pattern ending in CR, of its occurrences that a byte other
+// than LF follows (the NUL that ends the text among them); the text up to
+// its first NUL is the same either way. Only a pattern holding an LF, which
+// no typed line holds, needs the text folded.
 #pragma once
 
 #include "fold.hpp"
@@ -25,52 +26,43 @@ namespace txtsearch {
 // How much of the text is taken at a time.
 const std::size_t search_stretch = std::size_t{1} << 17;
 
-// The occurrences, up to the text's first NUL, of the patterns of a search:
-// the first counted in, the second (if m is not 0) counted out.
-struct Patterns {
-    const unsigned char *counted;
-    std::size_t counted_m;
-    const unsigned char *subtracted;
-    std::size_t subtracted_m;
+// A pattern to count in a text up to its first NUL: when refuses is set, only
+// where the byte after it, which may be that NUL, is not `refused`.
+struct Search {
+    const unsigned char *pattern;
+    std::size_t m;
+    bool refuses;
+    unsigned char refused;
 };
 
-// Counts patterns.counted, less patterns.subtracted, in text[0, size) up to
-// its first NUL, where text[size] is a NUL, as it was read. Each stretch is
-// brought in from memory by the first count, which also finds a NUL in it,
-// and the second count finds it in the cache. A pattern's length must be at
-// least 1 (the subtracted one's may be 0 for none).
-inline std::size_t count_as_read(const char *text, std::size_t size, const Patterns &patterns,
+// Counts search in text[0, size) up to its first NUL, where text[size] is a
+// NUL, as it was read: one stretch at a time, each brought in from memory by
+// the count, which also finds a NUL in it. The pattern's length must be at
+// least 1.
+inline std::size_t count_as_read(const char *text, std::size_t size, const Search &search,
                                  const Kernels &kernels) {
     const auto *bytes = reinterpret_cast<const unsigned char *>(text);
+    // The bytes a match takes in the text.
+    const std::size_t window = search.m + (search.refuses ? 1 : 0);
     std::size_t occurrences = 0;
-    std::size_t less = 0;
-    // Matches starting before these were counted.
-    std::size_t counted = 0;
-    std::size_t subtracted = 0;
-    // Counts pattern[0, m) from `from` up to limit or the first NUL, and
-    // moves `from` on; true at the NUL.
-    const auto count_up_to = [&](const unsigned char *pattern, std::size_t m, std::size_t limit,
-                                 std::size_t &from, std::size_t &total) {
-        bool ended = false;
-        total += kernels.count_to_nul(bytes + from, limit - from, pattern, m, ended);
-        if (limit - from >= m) {
-            from = limit - m + 1;
-        }
-        return ended;
-    };
+    std::size_t from = 0; // matches starting before this were counted
     for (std::size_t limit = 0; limit <= size;) {
         // The last stretch takes the NUL that ends the text.
         limit = size - limit > search_stretch ? limit + search_stretch : size + 1;
-        const bool ended =
-            count_up_to(patterns.counted, patterns.counted_m, limit, counted, occurrences);
-        if (patterns.subtracted_m != 0) {
-            count_up_to(patterns.subtracted, patterns.subtracted_m, limit, subtracted, less);
-        }
+        bool ended = false;
+        occurrences +=
+            search.refuses
+                ? kernels.count_unfollowed_to_nul(bytes + from, limit - from, search.pattern,
+                                                  search.m, search.refused, ended)
+                : kernels.count_to_nul(bytes + from, limit - from, search.pattern, search.m, ended);
         if (ended) {
             break;
         }
+        if (limit - from >= window) {
+            from = limit - window + 1;
+        }
     }
-    return occurrences - less;
+    return occurrences;
 }
 
 // Counts pattern[0, m), m >= 1, in text[0, size) up to its first NUL, where
@@ -106,25 +98,16 @@ inline std::size_t count_folding(char *text, std::size_t size, const unsigned ch
     return occurrences;
 }
 
-// The longest pattern count_as_folded takes, in bytes.
-const std::size_t longest_pattern = 255;
-
-// The occurrences of pattern[0, m), 1 <= m <= longest_pattern, in text[0,
-// size) as folded, up to its first NUL, where text[size] is a NUL. The text
-// is folded in place only for a pattern holding an LF; otherwise it is left
-// as it was read.
+// The occurrences of pattern[0, m), m >= 1, in text[0, size) as folded, up
+// to its first NUL, where text[size] is a NUL. The text is folded in place
+// only for a pattern holding an LF; otherwise it is left as it was read.
 inline std::size_t count_as_folded(char *text, std::size_t size, const unsigned char *pattern,
                                    std::size_t m, const Kernels &kernels) {
     if (std::memchr(pattern, '\n', m) != nullptr) {
         return count_folding(text, size, pattern, m, kernels);
     }
-    if (pattern[m - 1] != '\r') {
-        return count_as_read(text, size, {pattern, m, nullptr, 0}, kernels);
-    }
-    unsigned char with_lf[longest_pattern + 1];
-    std::memcpy(with_lf, pattern, m);
-    with_lf[m] = '\n';
-    return count_as_read(text, size, {pattern, m, with_lf, m + 1}, kernels);
+    const bool ends_in_cr = pattern[m - 1] == '\r';
+    return count_as_read(text, size, {pattern, m, ends_in_cr, '\n'}, kernels);
 }
 
 } // namespace txtsearch

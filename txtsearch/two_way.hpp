@@ -42,13 +42,22 @@ inline std::ptrdiff_t maximal_suffix(const unsigned char *pattern, std::ptrdiff_
     return start;
 }
 
-inline std::size_t count(const unsigned char *text, std::size_t n, const unsigned char *pattern,
-                         std::size_t pattern_length) {
-    if (pattern_length > n) {
+// The refused byte of a plain count.
+const int nothing_refused = -1;
+
+inline std::size_t count_refusing(const unsigned char *text, std::size_t n,
+                                  const unsigned char *pattern, std::size_t pattern_length,
+                                  int refused) {
+    // The bytes a position must have in the text.
+    const std::size_t window = pattern_length + (refused == nothing_refused ? 0 : 1);
+    if (window > n) {
         return 0;
     }
     const auto m = static_cast<std::ptrdiff_t>(pattern_length);
-    const auto last = static_cast<std::ptrdiff_t>(n - pattern_length);
+    const auto last = static_cast<std::ptrdiff_t>(n - window);
+    const auto followed_well = [&](std::ptrdiff_t at) {
+        return refused == nothing_refused || text[at + m] != refused;
+    };
     std::ptrdiff_t period_forward = 0;
     std::ptrdiff_t period_reversed = 0;
     const std::ptrdiff_t forward = maximal_suffix(pattern, m, false, period_forward);
@@ -72,7 +81,7 @@ inline std::size_t count(const unsigned char *text, std::size_t n, const unsigne
                 while (i > memory && pattern[i] == text[i + j]) {
                     --i;
                 }
-                if (i <= memory) {
+                if (i <= memory && followed_well(j)) {
                     ++found;
                 }
                 j += period;
@@ -95,7 +104,7 @@ inline std::size_t count(const unsigned char *text, std::size_t n, const unsigne
             while (i >= 0 && pattern[i] == text[i + j]) {
                 --i;
             }
-            if (i < 0) {
+            if (i < 0 && followed_well(j)) {
                 ++found;
             }
             j += period;
@@ -104,6 +113,11 @@ inline std::size_t count(const unsigned char *text, std::size_t n, const unsigne
         }
     }
     return found;
+}
+
+inline std::size_t count(const unsigned char *text, std::size_t n, const unsigned char *pattern,
+                         std::size_t m) {
+    return count_refusing(text, n, pattern, m, nothing_refused);
 }
 
 } // namespace two_way

@@ -34,7 +34,6 @@ namespace txtsearch {
 namespace {
 const std::size_t filename_capacity = 260;      // 259 bytes and a NUL
 const std::size_t search_string_capacity = 100; // 99 bytes and a NUL
-static_assert(search_string_capacity - 1 <= longest_pattern, "the count takes every search string");
 
 // --- Name rules ---
 
