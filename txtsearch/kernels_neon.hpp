@@ -21,7 +21,7 @@ struct Lanes {
     static const std::size_t width = 16;
     static const unsigned bits = 4;
     static const std::uint64_t full = 0x8888888888888888ull;
-    static const bool nul_apart = false;
+    static const bool arithmetic_bound = false;
     static vector load(const unsigned char *p) { return vld1q_u8(p); }
     static vector splat(unsigned char b) { return vdupq_n_u8(b); }
     static vector equal(vector a, vector b) { return vceqq_u8(a, b); }

@@ -18,7 +18,7 @@ struct Lanes {
     static const std::size_t width = 8;
     static const unsigned bits = 8;
     static const std::uint64_t full = 0x8080808080808080ull;
-    static const bool nul_apart = true;
+    static const bool arithmetic_bound = true;
     static vector load(const unsigned char *p) {
         std::uint64_t word;
         std::memcpy(&word, p, sizeof word);

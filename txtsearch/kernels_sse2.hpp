@@ -21,7 +21,7 @@ struct Lanes {
     static const std::size_t width = 16;
     static const unsigned bits = 1;
     static const std::uint64_t full = 0xffff;
-    static const bool nul_apart = false;
+    static const bool arithmetic_bound = false;
     static vector load(const unsigned char *p) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
     }
