@@ -1,9 +1,9 @@
 // The few compiler- and platform-specific constructs txtsearch's kernels
-// need, in one place: bit counting, prefetching, the pragmas that compile a stretch of
-// code for a wider instruction set than the build's baseline, and the run
-// time checks of what the CPU has. Written for GCC and Clang; a port to
-// another compiler starts here, and without these the portable kernel alone
-// is built.
+// need, in one place: bit counting, prefetching, the pragmas that compile a
+// stretch of code for a wider instruction set than the build's baseline, and
+// the run time checks of what the CPU has. Written for GCC and Clang; a port
+// to another compiler starts here, and without these the portable kernel
+// alone is built.
 #pragma once
 
 #include <cstdint>
