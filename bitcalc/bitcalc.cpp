@@ -10,6 +10,8 @@
 // number from 0 to 65535, the operation is not one of &, | and ^, input ends
 // before an answer, or standard output cannot be written.
 
+#include "common/window.hpp"
+
 #include <bitset>
 #include <cstdint>
 #include <iomanip>
@@ -171,7 +173,9 @@ int finish() {
 } // namespace
 
 #ifndef BITCALC_NO_MAIN
-int main() {
+// The whole dialogue: three answers, then the result or the message that
+// ends the run; returns the exit status.
+int dialogue() {
     std::uint16_t operand1 = 0;
     std::uint16_t operand2 = 0;
     char operation = 0;
@@ -216,5 +220,11 @@ int main() {
     std::cout << std::endl;
 
     return finish();
+}
+
+int main() {
+    const int status = dialogue();
+    byteview::hold_own_window();
+    return status;
 }
 #endif

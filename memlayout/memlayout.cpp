@@ -9,6 +9,8 @@
 //
 // Exit status: 0 after the report; 1 when standard output cannot be written.
 
+#include "common/window.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -70,7 +72,8 @@ void print_in_hex(const void *data, std::size_t size) {
 } // namespace
 
 #ifndef MEMLAYOUT_NO_MAIN
-int main() {
+// The whole report; returns the exit status.
+int report() {
     Student group_leader;
     Student student1;
     Student student2;
@@ -106,5 +109,11 @@ int main() {
         return 1;
     }
     return 0;
+}
+
+int main() {
+    const int status = report();
+    byteview::hold_own_window();
+    return status;
 }
 #endif

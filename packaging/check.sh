@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Checks the release packages in build-package/packages as a user gets them:
 # each is unpacked into an empty folder, each program in it runs one
-# dialogue (the .exe files under Wine), and lintian looks at the .deb.
-#   bash packaging/check.sh    after: cmake --workflow --preset package
+# dialogue (the .exe files under Wine, piped and, through the end-to-end
+# runner's console cases, in a console window of their own and in one a
+# shell shares), and lintian looks at the .deb.
+#   bash packaging/check.sh    after: cmake --workflow --preset package, and
+#                              the test build (cmake --workflow --preset default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 version=$(sed -n 's/^project(byteview VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
@@ -60,7 +63,25 @@ fi
 mkdir "$scratch/zip" && (cd "$scratch/zip" && unzip -q "$zip")
 windows=$scratch/zip/byteview-$version-windows-x86
 dialogues "$windows" wine
+e2e=$PWD/build/tests/e2e
+if [ -x "$e2e" ]; then
+  if E2E_BIN_DIR=$windows E2E_TARGET=windows-x86 E2E_LAUNCHER=wine \
+    "$e2e" --gtest_filter='Console/*:*AtAConsole*' --gtest_brief=1 >"$scratch/console.log" 2>&1; then
+    echo "ok   the .exe files at a console: the window of their own waits for Enter"
+  else
+    cat "$scratch/console.log" >&2
+    echo "FAIL the .exe files at a console" >&2
+    failed=1
+  fi
+else
+  echo "FAIL no $e2e for the console runs: run cmake --workflow --preset default first" >&2
+  failed=1
+fi
 for text in README.txt LICENSE.txt; do
+  if LC_ALL=C grep -q '[^ -~'$'\r'']' "$windows/$text"; then
+    echo "FAIL $text holds other characters than printable ASCII, which a console's type garbles" >&2
+    failed=1
+  fi
   if grep -q $'\r$' "$windows/$text" && ! grep -qv $'\r$' "$windows/$text"; then
     echo "ok   $text has CR LF line ends"
   else

@@ -17,6 +17,7 @@
 // search string is too long or not given, or standard output cannot be
 // written.
 
+#include "common/window.hpp"
 #include "kernels.hpp"
 #include "load.hpp"
 #include "platform.hpp"
@@ -202,7 +203,9 @@ int ask_and_count(Text &text, bool console) {
 } // namespace txtsearch
 
 #ifndef TXTSEARCH_NO_MAIN
-int main() {
+// The whole dialogue: the name, the file, the search string and the count,
+// or the message that ends the run; returns the exit status.
+int dialogue() {
     using namespace txtsearch;
     const bool console = input_is_console();
     char filename[filename_capacity];
@@ -229,6 +232,12 @@ int main() {
                                           : fail(load == Load::too_large ? "File too large."
                                                                          : "Failed to read file.");
     release_text_buffer(text.buffer, text.capacity);
+    return status;
+}
+
+int main() {
+    const int status = dialogue();
+    byteview::hold_own_window();
     return status;
 }
 #endif

@@ -166,6 +166,41 @@ std::vector<Case> at_a_terminal() {
     return cases;
 }
 
+// Answers typed in a console window: the window shows the answers echoed
+// and, where it is the program's own, stays open after the result or the
+// message until Enter, and the run ends with the status it had.
+std::vector<Case> at_a_console() {
+    const std::string after_first = "Enter the operation (&, |, ^): "
+                                    "Enter the second operand (uint16_t): "
+                                    "Result in hexadecimal: 00 f0 ^ 00 0f = 00 ff\n"
+                                    "Result in binary: \n"
+                                    "00000000 11110000 ^\n"
+                                    "00000000 00001111 =\n"
+                                    "00000000 11111111\n";
+    const std::string result = first_prompt + "240 ^ 15\n" + after_first;
+    std::vector<Case> rows = {
+        {"result_then_the_window_waits_for_enter",
+         "240 ^ 15\n",
+         {},
+         result + e2e::window_pause(),
+         "",
+         0},
+        {"rejected_operand_then_the_window_waits_for_enter",
+         "abc\n",
+         {},
+         first_prompt + "abc\n" + e2e::window_pause(),
+         bad_operand,
+         1},
+        {"started_from_a_shell_the_window_does_not_wait", "240 ^ 15\n", {}, result, "", 0},
+    };
+    rows.back().shared_console = true;
+    for (Case &c : rows) {
+        c.in = e2e::Stream::console;
+        c.time_limit = 60;
+    }
+    return rows;
+}
+
 class Bitcalc : public testing::TestWithParam<Case> {};
 
 TEST_P(Bitcalc, Dialogue) {
@@ -175,5 +210,6 @@ TEST_P(Bitcalc, Dialogue) {
 INSTANTIATE_TEST_SUITE_P(Cases, Bitcalc, testing::ValuesIn(cases), e2e::case_name);
 INSTANTIATE_TEST_SUITE_P(Sweep, Bitcalc, testing::ValuesIn(sweep()), e2e::case_name);
 INSTANTIATE_TEST_SUITE_P(Terminal, Bitcalc, testing::ValuesIn(at_a_terminal()), e2e::case_name);
+INSTANTIATE_TEST_SUITE_P(Console, Bitcalc, testing::ValuesIn(at_a_console()), e2e::case_name);
 
 } // namespace

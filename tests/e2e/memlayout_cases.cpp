@@ -103,17 +103,14 @@ std::vector<unsigned> record_head(const std::string &name, std::uint16_t year,
     return bytes;
 }
 
-TEST(Memlayout, Report) {
+// Checks a whole report, line by line and byte by byte.
+void check_report(const std::string &out) {
     const Layout layout = target_layout();
-    e2e::TempDir dir;
-    const e2e::Outcome got = e2e::run("memlayout", "", dir.path);
-    EXPECT_EQ(got.err, "");
-    EXPECT_EQ(got.status, 0);
-    ASSERT_FALSE(got.out.empty());
-    EXPECT_EQ(got.out.back(), '\n');
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), '\n');
 
-    const std::vector<std::string> lines = lines_of(got.out);
-    ASSERT_EQ(lines.size(), 17u) << got.out;
+    const std::vector<std::string> lines = lines_of(out);
+    ASSERT_EQ(lines.size(), 17u) << out;
     const std::string record = std::to_string(layout.record_size);
     const std::uintptr_t array = address_after(lines[0], "Address of array: ");
     EXPECT_EQ(lines[1], "Size of array: " + std::to_string(3 * layout.record_size) + " bytes");
@@ -161,6 +158,30 @@ TEST(Memlayout, Report) {
     EXPECT_NE(leader, array) << "points at element 0 of the array";
     EXPECT_LT(leader > name ? leader - name : name - leader, 4096u)
         << "the pointer, read in the target's byte order, is not near student1";
+}
+
+TEST(Memlayout, Report) {
+    e2e::TempDir dir;
+    const e2e::Outcome got = e2e::run("memlayout", "", dir.path);
+    EXPECT_EQ(got.err, "");
+    EXPECT_EQ(got.status, 0);
+    check_report(got.out);
+}
+
+// Started in a window of its own, the report stays shown until Enter; from
+// a shell that shares the console it ends at once.
+TEST(Memlayout, ReportAtAConsoleThenTheWindowWaitsForEnter) {
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "started from a shell" : "a window of its own");
+        e2e::TempDir dir;
+        const e2e::Outcome got = e2e::run_at_console("memlayout", "", dir.path, 60, shared);
+        EXPECT_EQ(got.err, "");
+        EXPECT_EQ(got.status, 0);
+        const std::string pause = shared ? "" : e2e::window_pause();
+        ASSERT_GE(got.out.size(), pause.size()) << got.out;
+        EXPECT_EQ(got.out.substr(got.out.size() - pause.size()), pause) << got.out;
+        check_report(got.out.substr(0, got.out.size() - pause.size()));
+    }
 }
 
 class MemlayoutOutput : public testing::TestWithParam<e2e::Case> {};

@@ -202,6 +202,15 @@ std::vector<char *> with_variables_first(const Variables &given,
     return pointers_to(storage);
 }
 
+// The Windows form of an absolute path, as Wine's drive Z: maps the root.
+std::string windows_path(const std::string &path) {
+    std::string windows = "Z:" + path;
+    for (char &c : windows) {
+        c = c == '/' ? '\\' : c;
+    }
+    return windows;
+}
+
 } // namespace
 
 const Target &target() {
@@ -332,8 +341,12 @@ Outcome run(const std::string &program, const std::string &input, const std::str
     return outcome;
 }
 
+std::string window_pause() {
+    return on_windows() ? std::string(window_pause_line) + "\n" : "";
+}
+
 Outcome run_at_console(const std::string &program, const std::string &input, const std::string &cwd,
-                       int time_limit) {
+                       int time_limit, bool shared) {
     std::vector<std::string> answers;
     std::istringstream lines(input);
     for (std::string line; std::getline(lines, line);) {
@@ -351,7 +364,11 @@ Outcome run_at_console(const std::string &program, const std::string &input, con
     window.ws_col = 1000;
     ioctl(master, TIOCSWINSZ, &window);
     std::vector<std::string> words = target().launcher;
-    words.push_back(executable(program));
+    if (shared && on_windows()) {
+        words.insert(words.end(), {"cmd", "/c", windows_path(executable(program))});
+    } else {
+        words.push_back(executable(program));
+    }
     std::vector<char *> argv = pointers_to(words);
     const pid_t pid = fork();
     if (pid < 0) {
@@ -382,6 +399,7 @@ Outcome run_at_console(const std::string &program, const std::string &input, con
     std::string written;
     std::size_t typed = 0;
     std::size_t shown_when_typed = 0;
+    bool enter_typed = false;
     int readers[2] = {master, from_err[0]};
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(time_limit);
     bool ended = false;
@@ -412,6 +430,14 @@ Outcome run_at_console(const std::string &program, const std::string &input, con
                 break;
             }
             shown_when_typed = screen.size();
+        }
+        const std::string pause = window_pause_line;
+        if (!enter_typed && screen.size() >= pause.size() && reads_keys(master) &&
+            screen.compare(screen.size() - pause.size(), pause.size(), pause) == 0) {
+            if (write(master, "\r", 1) < 0) {
+                break;
+            }
+            enter_typed = true;
         }
         if (!ended && waitpid(pid, &wait_status, WNOHANG) == pid) {
             ended = true;
@@ -481,9 +507,10 @@ void check(const std::string &program, const Case &c) {
         write_file(dir.path + "/" + file.first, file.second);
     }
     const int held = c.setup ? c.setup(dir.path) : -1;
-    const Outcome got = c.in == Stream::console
-                            ? run_at_console(program, c.input, dir.path, c.time_limit)
-                            : run(program, c.input, dir.path, c.in, c.out_to, c.time_limit);
+    const Outcome got =
+        c.in == Stream::console
+            ? run_at_console(program, c.input, dir.path, c.time_limit, c.shared_console)
+            : run(program, c.input, dir.path, c.in, c.out_to, c.time_limit);
     if (held >= 0) {
         close(held);
     }

@@ -61,14 +61,26 @@ Outcome run(const std::string &program, const std::string &input, const std::str
             Stream in = Stream::pipe, Stream out = Stream::pipe,
             int time_limit = default_time_limit, const Variables &environment = {});
 
+// The line a Windows program writes last in a console window of its own,
+// before it waits for Enter.
+const char *const window_pause_line = "Press Enter to close this window.\n";
+
+// What a console window of the program's own shows after the program's
+// output: on Windows the pause line and the Enter typed at it, echoed; on
+// other systems nothing, since the terminal stays open.
+std::string window_pause();
+
 // Runs program with standard input and output on one terminal in its usual
 // modes (echo on), standard error a pipe, as a user runs it in a console
 // window. Each line of input is typed, with Enter, once what the program has
-// shown ends in a prompt (": "). out is what the window shows: the prompts,
-// the answers echoed and the output, with terminal control sequences and CRs
-// left out.
+// shown ends in a prompt (": "); Enter alone is typed once it shows the
+// window's pause line. out is what the window shows: the prompts, the
+// answers echoed and the output, with terminal control sequences and CRs
+// left out. With shared, a Windows program is started by the console's shell
+// (cmd /c), which shares the console with it, as when a user types its name
+// at a prompt.
 Outcome run_at_console(const std::string &program, const std::string &input, const std::string &cwd,
-                       int time_limit);
+                       int time_limit, bool shared = false);
 
 // A fresh, empty folder that is removed with everything in it when the value
 // goes out of scope.
@@ -99,6 +111,8 @@ struct Case {
     Stream out_to = Stream::pipe;
     // With in == Stream::terminal: the line the shell must read next.
     std::string next_line = {};
+    // With in == Stream::console: a shell shares the console (see run_at_console).
+    bool shared_console = false;
     int time_limit = default_time_limit;
 };
 

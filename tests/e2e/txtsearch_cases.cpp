@@ -412,6 +412,14 @@ std::vector<Case> at_a_console() {
          1},
     };
     for (Case &c : rows) {
+        c.out += e2e::window_pause();
+    }
+    Case shared = rows.front();
+    shared.name = "started_from_a_shell_the_window_does_not_wait";
+    shared.out = typed(cafe + ".txt", cafe) + "Occurrences of '" + cafe + "': 2\n";
+    shared.shared_console = true;
+    rows.push_back(shared);
+    for (Case &c : rows) {
         c.in = e2e::Stream::console;
         c.time_limit = 60;
     }
