@@ -1,6 +1,7 @@
 # Builds the programs again for every other processor and system a learner
-# may run them on, and runs the same end-to-end cases against each build, and
-# the in-process tests, built for it too, under the same launcher:
+# may run them on and, with the tests, runs the same end-to-end cases against
+# each build, and the in-process tests, built for it too, under the same
+# launcher:
 #
 #   run              build               launcher
 #   x86-32           linux-x86-32        (runs on an x86-64 kernel)
@@ -13,30 +14,47 @@
 #   s390x            linux-s390x         qemu-s390x (big-endian)
 #
 # Each build is a sub-build of this one, in build/<build>/, from the toolchain
-# file cmake/<build>.cmake. Where a run's compiler or launcher is missing, one
-# test, named <run>.unavailable.install.<Debian packages>, stands for the run
-# and is reported as skipped; the reason is also shown when this is configured.
+# file cmake/<build>.cmake, made by the target programs-<build> wherever its
+# compiler is installed, tests or no tests; where it is not, configuring says
+# so in one line. Where a run's build or launcher is missing, one test, named
+# <run>.unavailable.install.<Debian packages>, stands for the run and is
+# reported as skipped.
 #
 # Each run's in-process tests are told the kernel its CPU model should get
 # (TXTSEARCH_EXPECTED_KERNEL), so that a wrong CPU check or a wrong order of
 # kernels fails there.
 #
-# Included by tests/CMakeLists.txt, which then calls
+# The root CMakeLists.txt calls add_other_builds(<with tests>);
+# tests/CMakeLists.txt then calls
 # add_other_target_runs(<folder of the native programs> <end-to-end runner target>).
 
 include(ExternalProject)
 
-# The sub-build of the programs with one toolchain, built before the
-# end-to-end runner; does nothing if it exists already.
-function(add_other_build build)
-  if(TARGET programs-${build})
+# The builds: the name of each, its compilers (the first is named when none
+# is found) and its Debian package.
+set(BYTEVIEW_OTHER_BUILDS linux-x86-32 windows-x86 linux-aarch64 linux-armhf linux-s390x)
+set(BYTEVIEW_linux-x86-32_COMPILERS i686-linux-gnu-g++)
+set(BYTEVIEW_linux-x86-32_PACKAGE g++-i686-linux-gnu)
+set(BYTEVIEW_windows-x86_COMPILERS i686-w64-mingw32-g++-win32 i686-w64-mingw32-g++)
+set(BYTEVIEW_windows-x86_PACKAGE g++-mingw-w64-i686)
+set(BYTEVIEW_linux-aarch64_COMPILERS aarch64-linux-gnu-g++)
+set(BYTEVIEW_linux-aarch64_PACKAGE g++-aarch64-linux-gnu)
+set(BYTEVIEW_linux-armhf_COMPILERS arm-linux-gnueabihf-g++)
+set(BYTEVIEW_linux-armhf_PACKAGE g++-arm-linux-gnueabihf)
+set(BYTEVIEW_linux-s390x_COMPILERS s390x-linux-gnu-g++)
+set(BYTEVIEW_linux-s390x_PACKAGE g++-s390x-linux-gnu)
+
+# programs-<build>, the sub-build of the programs with one toolchain, or a
+# line saying what to install for it. With in_process it also makes the
+# build's in-process tests, in a step of its own (programs-<build>-tests),
+# and the target's BYTEVIEW_IN_PROCESS property says so.
+function(add_other_build build in_process)
+  list(GET BYTEVIEW_${build}_COMPILERS 0 compiler)
+  find_program(BYTEVIEW_${build}_CXX NAMES ${BYTEVIEW_${build}_COMPILERS})
+  if(NOT BYTEVIEW_${build}_CXX)
+    message(STATUS "Programs for ${build} skipped: no ${compiler} "
+                   "(Debian: apt-get install ${BYTEVIEW_${build}_PACKAGE})")
     return()
-  endif()
-  # MinGW's win32 thread model has no std::mutex, which GoogleTest needs:
-  # the Windows build is checked end to end only.
-  set(in_process OFF)
-  if(EXISTS ${BYTEVIEW_GTEST_SOURCE}/CMakeLists.txt AND NOT build STREQUAL windows-x86)
-    set(in_process ON)
   endif()
   ExternalProject_Add(programs-${build}
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
@@ -45,35 +63,75 @@ function(add_other_build build)
                -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
                -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}
                -DBYTEVIEW_TESTS=OFF
+               -DBYTEVIEW_OTHER_TARGETS=OFF
                -DBYTEVIEW_IN_PROCESS_TESTS_ONLY=${in_process}
                -DBYTEVIEW_GTEST_SOURCE=${BYTEVIEW_GTEST_SOURCE}
                -DBYTEVIEW_BENCH=OFF
     BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target bitcalc memlayout txtsearch
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
-  # programs-<build> makes the programs alone; the runs need the in-process
-  # tests too, made by a step of their own.
-  ExternalProject_Add_Step(programs-${build} tests
-    COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR>
-    DEPENDEES build
-    ALWAYS ON
-    EXCLUDE_FROM_MAIN ON)
-  ExternalProject_Add_StepTargets(programs-${build} tests)
-  add_dependencies(${runner} programs-${build}-tests)
+  set_target_properties(programs-${build} PROPERTIES BYTEVIEW_IN_PROCESS ${in_process})
+  if(in_process)
+    ExternalProject_Add_Step(programs-${build} tests
+      COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR>
+      DEPENDEES build
+      ALWAYS ON
+      EXCLUDE_FROM_MAIN ON)
+    ExternalProject_Add_StepTargets(programs-${build} tests)
+  endif()
 endfunction()
 
-# Every end-to-end case, against the programs in bin_dir, as built for target
-# (an E2E_TARGET value), each started through the given launcher; and the
-# in-process tests of the same build, where it has them in tests_dir, under
-# the same launcher, one test per test program, told the kernel the CPU
-# should get ("" where the CPU is this machine's own).
-function(add_e2e_run run bin_dir tests_dir target launcher kernel)
+# Every other build whose compiler is installed. With with_tests, each Linux
+# build makes its in-process tests too, with GoogleTest built from its
+# source; the Windows one cannot, since MinGW's win32 thread model has no
+# std::mutex, which GoogleTest needs: it is checked end to end only.
+function(add_other_builds with_tests)
+  set(gtest_source OFF)
+  if(with_tests AND EXISTS ${BYTEVIEW_GTEST_SOURCE}/CMakeLists.txt)
+    set(gtest_source ON)
+  endif()
+  foreach(build ${BYTEVIEW_OTHER_BUILDS})
+    set(in_process ${gtest_source})
+    if(build STREQUAL windows-x86)
+      set(in_process OFF)
+    endif()
+    add_other_build(${build} ${in_process})
+  endforeach()
+endfunction()
+
+# One test that stands for a run that cannot be made, skipped, with the
+# reason; said when configuring too, unless say is OFF.
+function(skip_run run missing packages say)
+  set(reason "no ${missing} (Debian: apt-get install ${packages})")
+  if(say)
+    message(STATUS "End-to-end run ${run} skipped: ${reason}")
+  endif()
+  string(REPLACE " " "+" names "${packages}")
+  add_test(NAME ${run}.unavailable.install.${names}
+           COMMAND sh -c "echo '${run}: ${reason}'; exit 77")
+  set_tests_properties(${run}.unavailable.install.${names} PROPERTIES SKIP_RETURN_CODE 77)
+endfunction()
+
+# Every end-to-end case run by runner against the programs in bin_dir, as
+# built for target (an E2E_TARGET value), each started through the given
+# launcher; and the in-process tests of the same build, where it has them in
+# tests_dir, under the same launcher, one test per test program, told the
+# kernel the CPU should get ("" where the CPU is this machine's own). build
+# is the sub-build, or "" for the native programs, whose tests are this
+# build's own.
+function(add_e2e_run runner run build bin_dir tests_dir target launcher kernel)
   gtest_discover_tests(${runner} TEST_PREFIX "${run}." DISCOVERY_MODE PRE_TEST
     EXTRA_ARGS --e2e-bin-dir=${bin_dir} --e2e-target=${target} "--e2e-launcher=${launcher}"
     ${ARGN})
-  if(NOT tests_dir STREQUAL CMAKE_CURRENT_BINARY_DIR
-     AND (NOT EXISTS ${BYTEVIEW_GTEST_SOURCE}/CMakeLists.txt OR target STREQUAL windows-x86))
-    return()
+  set(in_process ON)
+  if(build)
+    get_target_property(in_process programs-${build} BYTEVIEW_IN_PROCESS)
+    if(in_process)
+      add_dependencies(${runner} programs-${build}-tests)
+    else()
+      add_dependencies(${runner} programs-${build})
+      return()
+    endif()
   endif()
   separate_arguments(command UNIX_COMMAND "${launcher}")
   set(properties ${ARGN})
@@ -88,62 +146,54 @@ function(add_e2e_run run bin_dir tests_dir target launcher kernel)
   endforeach()
 endfunction()
 
-function(skip_run run missing packages)
-  set(reason "no ${missing} (Debian: apt-get install ${packages})")
-  message(STATUS "End-to-end run ${run} skipped: ${reason}")
-  string(REPLACE " " "+" names "${packages}")
-  add_test(NAME ${run}.unavailable.install.${names}
-           COMMAND sh -c "echo '${run}: ${reason}'; exit 77")
-  set_tests_properties(${run}.unavailable.install.${names} PROPERTIES SKIP_RETURN_CODE 77)
-endfunction()
-
-# A Linux build run under qemu-user, or skipped with the package it lacks.
-function(add_qemu_run run build compiler compiler_package qemu target kernel)
-  find_program(BYTEVIEW_${run}_CXX NAMES ${compiler})
-  find_program(BYTEVIEW_${run}_QEMU NAMES ${qemu})
-  if(NOT BYTEVIEW_${run}_CXX)
-    skip_run(${run} ${compiler} ${compiler_package})
-  elseif(NOT BYTEVIEW_${run}_QEMU)
-    skip_run(${run} ${qemu} qemu-user)
-  else()
-    add_other_build(${build})
-    string(JOIN " " launcher ${BYTEVIEW_${run}_QEMU} ${ARGN})
-    add_e2e_run(${run} ${CMAKE_BINARY_DIR}/${build}/bin ${CMAKE_BINARY_DIR}/${build}/tests
-                ${target} "${launcher}" "${kernel}")
+# A run of a sub-build, under launcher (a program to find, and its
+# arguments, or "" for none), or a skipped test naming what it lacks.
+function(add_build_run runner run build target kernel launcher launcher_package)
+  if(NOT TARGET programs-${build})
+    list(GET BYTEVIEW_${build}_COMPILERS 0 compiler)
+    skip_run(${run} ${compiler} ${BYTEVIEW_${build}_PACKAGE} OFF) # said already
+    return()
   endif()
+  set(command "")
+  if(launcher)
+    find_program(BYTEVIEW_${launcher}_PROGRAM NAMES ${launcher})
+    if(NOT BYTEVIEW_${launcher}_PROGRAM)
+      skip_run(${run} ${launcher} "${launcher_package}" ON)
+      return()
+    endif()
+    string(JOIN " " command ${BYTEVIEW_${launcher}_PROGRAM} ${ARGN})
+  endif()
+  add_e2e_run(${runner} ${run} ${build} ${CMAKE_BINARY_DIR}/${build}/bin
+              ${CMAKE_BINARY_DIR}/${build}/tests ${target} "${command}" "${kernel}")
 endfunction()
 
 # Every run above, for the native programs in programs_dir and the
 # end-to-end runner target runner.
 function(add_other_target_runs programs_dir runner)
   # 32-bit x86 Linux, run directly and on a CPU without SSE2.
-  find_program(BYTEVIEW_I686_CXX NAMES i686-linux-gnu-g++)
-  if(BYTEVIEW_I686_CXX)
-    add_other_build(linux-x86-32)
-    add_e2e_run(x86-32 ${CMAKE_BINARY_DIR}/linux-x86-32/bin ${CMAKE_BINARY_DIR}/linux-x86-32/tests
-                linux-x86-32 "" "")
-  else()
-    skip_run(x86-32 i686-linux-gnu-g++ g++-i686-linux-gnu)
-  endif()
-  add_qemu_run(x86-32-pentium3 linux-x86-32 i686-linux-gnu-g++ g++-i686-linux-gnu qemu-i386
-               linux-x86-32 portable -cpu pentium3)
+  add_build_run(${runner} x86-32 linux-x86-32 linux-x86-32 "" "" "")
+  add_build_run(${runner} x86-32-pentium3 linux-x86-32 linux-x86-32 portable qemu-i386 qemu-user
+                -cpu pentium3)
 
   # The native build on an x86-64 CPU without AVX.
   if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
     find_program(BYTEVIEW_QEMU_X86_64 NAMES qemu-x86_64)
     if(BYTEVIEW_QEMU_X86_64)
-      add_e2e_run(x86-64-nehalem ${programs_dir} ${CMAKE_CURRENT_BINARY_DIR} linux-x86-64
-                  "${BYTEVIEW_QEMU_X86_64} -cpu Nehalem" sse2)
+      add_e2e_run(${runner} x86-64-nehalem "" ${programs_dir} ${CMAKE_CURRENT_BINARY_DIR}
+                  linux-x86-64 "${BYTEVIEW_QEMU_X86_64} -cpu Nehalem" sse2)
     else()
-      skip_run(x86-64-nehalem qemu-x86_64 qemu-user)
+      skip_run(x86-64-nehalem qemu-x86_64 qemu-user ON)
     endif()
   endif()
 
   # 32-bit x86 Windows, run under Wine.
-  find_program(BYTEVIEW_MINGW NAMES i686-w64-mingw32-g++-win32 i686-w64-mingw32-g++)
   find_program(BYTEVIEW_WINE NAMES wine)
-  if(BYTEVIEW_MINGW AND BYTEVIEW_WINE)
-    add_other_build(windows-x86)
+  if(NOT TARGET programs-windows-x86)
+    skip_run(windows-x86 "MinGW-w64 cross compiler" g++-mingw-w64-i686 OFF) # said already
+  elseif(NOT BYTEVIEW_WINE)
+    # wine32:i386 needs the i386 architecture first: dpkg --add-architecture i386; apt-get update.
+    skip_run(windows-x86 Wine "wine wine32:i386" ON)
+  else()
     set(default_prefix ${CMAKE_BINARY_DIR}/wineprefix)
     set(wine ${BYTEVIEW_WINE})
     configure_file(${PROJECT_SOURCE_DIR}/tests/e2e/wine-launch.sh.in
@@ -152,22 +202,15 @@ function(add_other_target_runs programs_dir runner)
     # Makes the prefix once, before any case runs, so that parallel cases do not race to make it.
     add_test(NAME windows-x86.wineprefix COMMAND ${CMAKE_BINARY_DIR}/wine-launch.sh wineboot -i)
     set_tests_properties(windows-x86.wineprefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 600)
-    add_e2e_run(windows-x86 ${CMAKE_BINARY_DIR}/windows-x86/bin ${CMAKE_BINARY_DIR}/windows-x86/tests
-                windows-x86 ${CMAKE_BINARY_DIR}/wine-launch.sh "" PROPERTIES FIXTURES_REQUIRED wine)
-  elseif(NOT BYTEVIEW_MINGW)
-    skip_run(windows-x86 "MinGW-w64 cross compiler" g++-mingw-w64-i686)
-  else()
-    # wine32:i386 needs the i386 architecture first: dpkg --add-architecture i386; apt-get update.
-    skip_run(windows-x86 Wine "wine wine32:i386")
+    add_e2e_run(${runner} windows-x86 windows-x86 ${CMAKE_BINARY_DIR}/windows-x86/bin
+                ${CMAKE_BINARY_DIR}/windows-x86/tests windows-x86 ${CMAKE_BINARY_DIR}/wine-launch.sh
+                "" PROPERTIES FIXTURES_REQUIRED wine)
   endif()
 
   # ARM, 64- and 32-bit, and big-endian s390x.
-  add_qemu_run(aarch64 linux-aarch64 aarch64-linux-gnu-g++ g++-aarch64-linux-gnu qemu-aarch64
-               linux-aarch64 neon)
-  add_qemu_run(armhf linux-armhf arm-linux-gnueabihf-g++ g++-arm-linux-gnueabihf qemu-arm
-               linux-armhf neon)
-  add_qemu_run(armhf-cortex-r5f linux-armhf arm-linux-gnueabihf-g++ g++-arm-linux-gnueabihf qemu-arm
-               linux-armhf portable -cpu cortex-r5f)
-  add_qemu_run(s390x linux-s390x s390x-linux-gnu-g++ g++-s390x-linux-gnu qemu-s390x linux-s390x
-               portable)
+  add_build_run(${runner} aarch64 linux-aarch64 linux-aarch64 neon qemu-aarch64 qemu-user)
+  add_build_run(${runner} armhf linux-armhf linux-armhf neon qemu-arm qemu-user)
+  add_build_run(${runner} armhf-cortex-r5f linux-armhf linux-armhf portable qemu-arm qemu-user
+                -cpu cortex-r5f)
+  add_build_run(${runner} s390x linux-s390x linux-s390x portable qemu-s390x qemu-user)
 endfunction()

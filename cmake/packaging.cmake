@@ -1,20 +1,26 @@
 # The release packages, made with CPack from a build with BYTEVIEW_PACKAGE:
 #
-#   byteview-<version>-linux-<processor>.tar.gz  bin/ and share/man/man1/
-#   byteview_<version>_<arch>.deb                 /usr/bin, the manual pages, a copyright file
+#   byteview-<version>-linux-<processor>.tar.gz  README, LICENSE, bin/ and share/
+#   byteview_<version>_<arch>.deb                 /usr/bin, the manual pages, copyright, changelog
 #   byteview-<version>-windows-x86.zip            the .exe files, README.txt, LICENSE.txt
 #
-# `cmake --workflow --preset package` makes all three in build-package/packages:
-# the Linux ones from this build, the Windows one from a MinGW sub-build of
-# its own (build-package/windows-x86), which runs CPack itself.
+# `cmake --workflow --preset package` makes all three in build-package/packages,
+# and nothing else there: the Linux ones from this build, the Windows one from
+# a MinGW sub-build of its own (build-package/windows-x86), which runs CPack
+# itself. CPack works in build-package/cpack and copies each package made.
 
 set(BYTEVIEW_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages CACHE PATH
     "Where the release packages are put")
+# Read by the scripts below when CPack runs them.
+set(CPACK_BYTEVIEW_PACKAGE_DIRECTORY ${BYTEVIEW_PACKAGE_DIRECTORY})
+set(CPACK_BYTEVIEW_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package-top-files.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package-copy.cmake)
 set(CPACK_PACKAGE_NAME byteview)
 set(CPACK_PACKAGE_VENDOR "the byteview authors")
 set(CPACK_PACKAGE_CONTACT "byteview authors <byteview@users.noreply.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "console programs that show data at the byte level")
-set(CPACK_PACKAGE_DIRECTORY ${BYTEVIEW_PACKAGE_DIRECTORY})
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/cpack)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 
@@ -40,14 +46,25 @@ else()
 them as hex bytes and in binary. memlayout shows where an array of records
 lies in memory and what its bytes are. txtsearch counts how often a string
 occurs in a text file, overlapping occurrences included.")
-  # Debian's copyright file and changelog, the latter compressed.
+  # Debian's copyright file and changelog, the latter in Debian's format,
+  # made from CHANGELOG.md, and compressed. The package is Debian's own
+  # (its version has no Debian revision), so the changelog is changelog.gz.
   configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${CMAKE_BINARY_DIR}/copyright @ONLY)
   set(changelog ${CMAKE_BINARY_DIR}/doc/changelog)
-  configure_file(${PROJECT_SOURCE_DIR}/CHANGELOG.md ${changelog} COPYONLY)
-  add_custom_command(OUTPUT ${changelog}.gz COMMAND gzip -9nf -k ${changelog}
-                     DEPENDS ${changelog} VERBATIM)
+  add_custom_command(OUTPUT ${changelog}.gz
+                     COMMAND ${CMAKE_COMMAND} -DCHANGELOG=${PROJECT_SOURCE_DIR}/CHANGELOG.md
+                             -DOUTPUT=${changelog} -DVERSION=${PROJECT_VERSION}
+                             -DDATE=${BYTEVIEW_RELEASE_DATE} "-DMAINTAINER=${CPACK_PACKAGE_CONTACT}"
+                             -P ${PROJECT_SOURCE_DIR}/cmake/debian-changelog.cmake
+                     COMMAND gzip -9nf ${changelog}
+                     DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+                             ${PROJECT_SOURCE_DIR}/cmake/debian-changelog.cmake
+                     VERBATIM)
   add_custom_target(compressed-changelog ALL DEPENDS ${changelog}.gz)
   install(FILES ${CMAKE_BINARY_DIR}/copyright ${changelog}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # What lintian cannot see from the binaries, said where it looks for it.
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME byteview)
 
   # The Windows package, from a sub-build with the MinGW toolchain.
   find_program(BYTEVIEW_PACKAGE_MINGW NAMES i686-w64-mingw32-g++-win32 i686-w64-mingw32-g++)

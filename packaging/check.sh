@@ -9,6 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 version=$(sed -n 's/^project(byteview VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+release_date=$(sed -n 's/^set(BYTEVIEW_RELEASE_DATE \([0-9-]*\))/\1/p' CMakeLists.txt)
+release_month=$(LC_ALL=C date -u -d "$release_date" '+%B %Y')
 packages=$PWD/build-package/packages
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -45,20 +47,45 @@ for package in "$tgz" "$deb" "$zip"; do
   [ -f "$package" ] || { echo "FAIL: $package was not made" >&2; exit 1; }
 done
 
+expect "packages/ holds the three packages alone" "$(ls -A "$packages" | tr '\n' ' ')" \
+  "$(basename "$tgz") $(basename "$zip") $(basename "$deb") "
+
 mkdir "$scratch/tgz" && tar -xzf "$tgz" -C "$scratch/tgz"
 top=$scratch/tgz/byteview-$version-linux-$(uname -m)
+expect "tar.gz top" "$(ls -A "$top" | tr '\n' ' ')" "LICENSE README bin share "
 dialogues "$top/bin"
 expect "tar.gz manual page" "$(zcat "$top/share/man/man1/txtsearch.1.gz" | head -n 1)" \
-  ".TH TXTSEARCH 1 \"December 2026\" \"byteview $version\" \"User Commands\""
+  ".TH TXTSEARCH 1 \"$release_month\" \"byteview $version\" \"User Commands\""
+# Each page as man shows it in a terminal of 80 columns: no line wider, and
+# a SEE ALSO naming the other two.
+for page in "$top"/share/man/man1/*.1.gz; do
+  name=$(basename "$page" .1.gz)
+  shown=$(MANWIDTH=80 LC_ALL=C.UTF-8 man -l "$page" 2>/dev/null)
+  width=$(printf '%s\n' "$shown" | wc -L)
+  if [ "$width" -le 80 ]; then
+    echo "ok   $name page fits 80 columns"
+  else
+    echo "FAIL $name page has a line of $width columns at 80:" >&2
+    printf '%s\n' "$shown" | awk 'length > 80' >&2
+    failed=1
+  fi
+  others=$(printf 'bitcalc(1), memlayout(1), txtsearch(1)' | sed "s/$name(1), //; s/, $name(1)//")
+  expect "$name page SEE ALSO" "$(printf '%s\n' "$shown" | sed -n '/^SEE ALSO/{n;p}' | sed 's/^ *//')" "$others"
+done
 
 mkdir "$scratch/deb" && dpkg-deb -x "$deb" "$scratch/deb"
 dialogues "$scratch/deb/usr/bin"
-if lintian --fail-on error "$deb" 2>/dev/null; then
-  echo "ok   lintian finds no error in $(basename "$deb")"
+# lintian as root says so first; that line aside it must say nothing at all.
+tags=$(lintian -I --pedantic "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+if [ -z "$tags" ]; then
+  echo "ok   lintian -I --pedantic reports no tag for $(basename "$deb")"
 else
-  echo "FAIL lintian finds errors in $(basename "$deb")" >&2
+  echo "FAIL lintian -I --pedantic reports for $(basename "$deb"):" >&2
+  printf '%s\n' "$tags" >&2
   failed=1
 fi
+expect "Debian changelog" "$(zcat "$scratch/deb/usr/share/doc/byteview/changelog.gz" | head -n 1)" \
+  "byteview ($version) unstable; urgency=medium"
 
 mkdir "$scratch/zip" && (cd "$scratch/zip" && unzip -q "$zip")
 windows=$scratch/zip/byteview-$version-windows-x86
