@@ -16,7 +16,7 @@ int main(int argc, char **argv) {
         return 2;
     }
     txtsearch::File file;
-    if (txtsearch::open_file(argv[1], false, file) != txtsearch::Opened::file) {
+    if (txtsearch::open_file(argv[1], file) != txtsearch::Opened::file) {
         return 1;
     }
     txtsearch::Text text = {nullptr, 0, 0};

@@ -10,7 +10,7 @@
 // number from 0 to 65535, the operation is not one of &, | and ^, input ends
 // before an answer, or standard output cannot be written.
 
-#include "common/window.hpp"
+#include "common/console.hpp"
 
 #include <bitset>
 #include <cstdint>
@@ -124,8 +124,9 @@ bool read_operand(std::istream &in, std::uint16_t &value, Follower follower) {
 }
 
 // Reads the operation token: blanks, then its first character, whatever it
-// is, and every further character up to a blank, a digit (the second operand
-// may follow directly) or the end of input. A one-character token gives that
+// is, and every further character up to a blank, a digit or a sign (the
+// second operand, or what looks like one, may follow directly: "12&-3" is an
+// invalid operand, as "12 & -3" is) or the end of input. A one-character token gives that
 // character; a longer one, such as "&&" or the bytes of a multi-byte
 // character, gives '\0', which is no operation either. Returns false when
 // input ends before the token.
@@ -135,7 +136,8 @@ bool read_operation(std::istream &in, char &operation) {
         return false;
     }
     operation = static_cast<char>(in.get());
-    for (int c = in.peek(); !is_end_of_input(c) && !is_blank(c) && !is_ascii_digit(c);
+    for (int c = in.peek();
+         !is_end_of_input(c) && !is_blank(c) && !is_ascii_digit(c) && c != '+' && c != '-';
          c = in.peek()) {
         in.get();
         operation = '\0';
@@ -223,6 +225,7 @@ int dialogue() {
 }
 
 int main() {
+    byteview::read_standard_input_as_bytes();
     const int status = dialogue();
     byteview::hold_own_window();
     return status;

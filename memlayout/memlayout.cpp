@@ -9,7 +9,7 @@
 //
 // Exit status: 0 after the report; 1 when standard output cannot be written.
 
-#include "common/window.hpp"
+#include "common/console.hpp"
 
 #include <cstddef>
 #include <cstdint>

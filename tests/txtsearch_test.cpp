@@ -373,7 +373,21 @@ TEST(ReadLine, StoresOneLineAndTellsTooLongFromMissing) {
         std::size_t length;
         std::string stored;
         const char *left;
+        bool cr_lf_ends_line = false;
     } table[] = {
+        // Where a pipe's lines may end in CR LF (Windows), the pair ends the
+        // line, also right at the capacity; a CR elsewhere is a byte.
+        {"name\r\nrest", Line::read, 4, "name", "rest", true},
+        {"12345\r\n", Line::read, 5, "12345", "", true},
+        {"a\rb\r\r\n", Line::read, 4, "a\rb\r", "", true},
+        {"last\r", Line::read, 5, "last\r", "", true},
+        {"name\r\nrest", Line::read, 5, "name\r", "rest", false},
+        {"a\x1a"
+         "b\n",
+         Line::read, 3,
+         "a\x1a"
+         "b",
+         "", true},
         {"name\nrest", Line::read, 4, "name", "rest"},
         {"\nrest", Line::read, 0, "", "rest"},
         {"last", Line::read, 4, "last", ""},
@@ -386,7 +400,7 @@ TEST(ReadLine, StoresOneLineAndTellsTooLongFromMissing) {
     for (const auto &row : table) {
         std::istringstream in(row.input);
         char buffer[6];
-        const Answer got = read_line(in, buffer, sizeof buffer);
+        const Answer got = read_line(in, buffer, sizeof buffer, row.cr_lf_ends_line);
         EXPECT_EQ(got.line, row.result) << row.input;
         EXPECT_EQ(got.length, row.length) << row.input;
         EXPECT_EQ(std::string(buffer, got.length), row.stored) << row.input;
@@ -431,6 +445,16 @@ TEST(NamesADevice, ReservedNamesInAnyFolderCaseOrExtension) {
         {"d:nul", true},
         {"sub/con.txt", true},
         {"com1 .txt", true},
+        {"C:\\com1:", true},
+        {"C:\\nul:", true},
+        {"C:\\nul:.txt", true},
+        {"C:\\con:", true},
+        {"C:\\docs:old.txt", false},
+        {"COM\xc2\xb9.txt", true}, // COM and a superscript 1
+        {"lpt\xc2\xb3", true},
+        {"LPT\xc2\xb2 .txt", true},
+        {"COM\xc2\xb4.txt", false}, // an acute accent, no superscript
+        {"COM\xc2\xb9\xc2\xb9", false},
         {"com0", false},
         {"COM10.txt", false},
         {"lpt", false},
@@ -492,7 +516,7 @@ std::string loaded(Load (*load)(File &, Text &), File file) {
 
 File opened(const std::string &path) {
     File file;
-    EXPECT_EQ(open_file(path.c_str(), false, file), Opened::file) << path;
+    EXPECT_EQ(open_file(path.c_str(), file), Opened::file) << path;
     return file;
 }
 
@@ -565,7 +589,7 @@ TEST(OpenFile, NeverWaitsAndTellsTheKindOfWhatItOpened) {
     };
     for (const auto &row : table) {
         File file;
-        ASSERT_EQ(open_file(row.path.c_str(), false, file), row.opened) << row.path;
+        ASSERT_EQ(open_file(row.path.c_str(), file), row.opened) << row.path;
         if (row.opened == Opened::file) {
             EXPECT_EQ(kind_of(file), row.kind) << row.path;
             close_file(file);

@@ -14,8 +14,12 @@
 //   bool write_console(const char *text, std::size_t n)
 //       Writes the UTF-8 text[0, n) to standard output, to a console as the
 //       characters they stand for; false when it cannot be delivered.
-//   Opened open_file(const char *name, bool name_is_utf8, File &file)
-//       Opens name for reading without waiting, whatever it names.
+//   Answer piped_name_in_utf8(char *buffer, std::size_t capacity, Answer answer)
+//       A name read as bytes from a pipe or a file, held as UTF-8 in place
+//       (Windows: from the ANSI code page; elsewhere the bytes as they are).
+//   Opened open_file(const char *name, File &file)
+//       Opens the UTF-8 name for reading without waiting; on Windows a
+//       device's name is refused before anything is opened.
 //   FileKind kind_of(const File &file)
 //   long long stated_length(const File &file)
 //       The length the opened file states, 0 when it states none.
@@ -28,56 +32,65 @@
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 namespace txtsearch {
 
-enum class Line { read, too_long, missing };
+enum class Line { read, too_long, missing, unreadable };
 
-// One line read: too_long or missing (input ended before any character or
-// line feed), or read with the length of what was stored, NULs included.
+// One line read: too_long, missing (input ended before any character or
+// line feed), unreadable (what was typed has no UTF-8 form, as a lone
+// UTF-16 surrogate has none, or a piped name's bytes are no text in the ANSI
+// code page), or read with the length of what was stored, NULs included.
 struct Answer {
     Line line;
     std::size_t length;
 };
 
-// How opening a name ended: a file, nothing that can be opened, or a device
-// (refused without being opened where its name alone tells).
-enum class Opened { file, failed, device };
+// How opening a name ended: a file, nothing that can be opened, a device
+// (refused without being opened where its name alone tells), or a file too
+// large for the system's own calls to open.
+enum class Opened { file, failed, device, too_large };
 
 // What an opened file is: only a regular file is loaded.
 enum class FileKind { regular, directory, special };
 
-// Whether name ends in a name that Windows keeps for a device in every
-// folder: CON, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9, in any case,
-// with or without blanks and an extension after it ("nul.txt", "C:\\a\\Com1 .txt").
+// Whether the UTF-8 name ends in a name that Windows keeps for a device in
+// every folder: CON, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9, and COM or
+// LPT with a superscript 1, 2 or 3, in any case, with or without blanks, a
+// colon or an extension after it ("nul.txt", "C:\\a\\Com1 .txt", "C:\\com1:").
 inline bool names_a_device(const char *name) {
     const char *base = name;
-    for (const char *p = name; *p != '\0'; ++p) {
-        if (*p == '\\' || *p == '/' || *p == ':') {
+    if (name[0] != '\0' && name[1] == ':') {
+        base = name + 2; // the drive, as in "d:nul"
+    }
+    for (const char *p = base; *p != '\0'; ++p) {
+        if (*p == '\\' || *p == '/') {
             base = p + 1;
         }
     }
     std::size_t length = 0;
-    while (base[length] != '\0' && base[length] != '.') {
+    while (base[length] != '\0' && base[length] != '.' && base[length] != ':') {
         ++length;
     }
     while (length > 0 && base[length - 1] == ' ') {
         --length;
     }
-    if (length < 3 || length > 4) {
+    if (length < 3) {
         return false;
     }
-    char upper[5] = {};
-    for (std::size_t i = 0; i < length; ++i) {
+    char upper[4] = {};
+    for (std::size_t i = 0; i < 3; ++i) {
         const char c = base[i];
         upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     }
-    if (length == 4) {
-        return (std::strncmp(upper, "COM", 3) == 0 || std::strncmp(upper, "LPT", 3) == 0) &&
-               upper[3] >= '1' && upper[3] <= '9';
+    const std::string rest(base + 3, length - 3);
+    if (std::strcmp(upper, "COM") == 0 || std::strcmp(upper, "LPT") == 0) {
+        const bool digit = rest.size() == 1 && rest[0] >= '1' && rest[0] <= '9';
+        return digit || rest == "\xc2\xb9" || rest == "\xc2\xb2" || rest == "\xc2\xb3";
     }
     for (const char *device : {"CON", "PRN", "AUX", "NUL"}) {
-        if (std::strcmp(upper, device) == 0) {
+        if (rest.empty() && std::strcmp(upper, device) == 0) {
             return true;
         }
     }

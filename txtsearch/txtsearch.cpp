@@ -17,7 +17,14 @@
 // search string is too long or not given, or standard output cannot be
 // written.
 
-#include "common/window.hpp"
+// A file's length and offsets in 64 bits on 32-bit POSIX systems too, however
+// the source is compiled, so that a file of 2 GiB or more is opened and
+// measured, and refused as too large, not failed by the system.
+#if !defined(_WIN32) && !defined(_FILE_OFFSET_BITS)
+#define _FILE_OFFSET_BITS 64
+#endif
+
+#include "common/console.hpp"
 #include "kernels.hpp"
 #include "load.hpp"
 #include "platform.hpp"
@@ -120,9 +127,10 @@ int count_in_loaded_text(char *text, std::size_t size, const char *search_string
 }
 
 // Reads one line into buffer, at most capacity - 1 characters and a NUL; the
-// line feed is consumed and not stored. A longer line is too_long; input that
-// ends before any character or line feed is missing.
-Answer read_line(std::istream &in, char *buffer, std::size_t capacity) {
+// line feed is consumed and not stored, and so is a CR right before it where
+// cr_lf_ends_line. A longer line is too_long; input that ends before any
+// character or line feed is missing.
+Answer read_line(std::istream &in, char *buffer, std::size_t capacity, bool cr_lf_ends_line) {
     std::size_t length = 0;
     buffer[0] = '\0';
     for (;;) {
@@ -131,6 +139,10 @@ Answer read_line(std::istream &in, char *buffer, std::size_t capacity) {
             return {length == 0 ? Line::missing : Line::read, length};
         }
         if (c == '\n') {
+            return {Line::read, length};
+        }
+        if (c == '\r' && cr_lf_ends_line && in.peek() == '\n') {
+            in.get();
             return {Line::read, length};
         }
         if (length + 1 == capacity) {
@@ -155,11 +167,18 @@ Answer read_answer(bool console, char *buffer, std::size_t capacity) {
     if (console) {
         return read_console_line(buffer, capacity);
     }
-    const Answer answer = read_line(std::cin, buffer, capacity);
+    const Answer answer =
+        read_line(std::cin, buffer, capacity, byteview::piped_lines_may_end_in_cr_lf());
     if (answer.line == Line::too_long) {
         drop_rest_of_line(std::cin);
     }
     return answer;
+}
+
+// The name, read as read_answer reads it and held as UTF-8.
+Answer read_name(bool console, char *buffer, std::size_t capacity) {
+    const Answer answer = read_answer(console, buffer, capacity);
+    return console ? answer : piped_name_in_utf8(buffer, capacity, answer);
 }
 
 int fail(const char *message) {
@@ -191,6 +210,9 @@ int ask_and_count(Text &text, bool console) {
     if (answer.line == Line::missing) {
         return fail("No search string given.");
     }
+    if (answer.line == Line::unreadable) {
+        return fail("Invalid search string.");
+    }
     // Counted in the text as its CR LF pairs read, as LF.
     const int occurrences = count_in_loaded_text(text.buffer, text.size, search_string);
     if (!write_result(console, search_string, occurrences)) {
@@ -210,13 +232,17 @@ int dialogue() {
     const bool console = input_is_console();
     char filename[filename_capacity];
     std::cout << "Enter filename: ";
-    const Answer name = read_answer(console, filename, sizeof filename);
-    if (name.line == Line::too_long || !names_a_file(filename, name.length)) {
+    const Answer name = read_name(console, filename, sizeof filename);
+    if (name.line == Line::too_long || name.line == Line::unreadable ||
+        !names_a_file(filename, name.length)) {
         return fail("Invalid filename.");
     }
 
     File file;
-    const Opened opened = open_file(filename, console, file);
+    const Opened opened = open_file(filename, file);
+    if (opened == Opened::too_large) {
+        return fail("File too large.");
+    }
     if (opened != Opened::file) {
         return fail(opened == Opened::device ? "Failed to read file." : "Failed to open file.");
     }
@@ -236,6 +262,7 @@ int dialogue() {
 }
 
 int main() {
+    byteview::read_standard_input_as_bytes();
     const int status = dialogue();
     byteview::hold_own_window();
     return status;

@@ -88,6 +88,28 @@ const Case cases[] = {
     {"doubled_xor_is_no_operation", "1 ^^ 2\n", {}, prompts, bad_operation, 1},
     {"logical_and_sign_is_no_operation", "1 \xe2\x88\xa7 2\n", {}, prompts, bad_operation, 1},
     {"operation_token_ended_by_the_second_operand", "1 &&2\n", {}, prompts, bad_operation, 1},
+    // A signed second operand right after the operation is an invalid
+    // operand, as it is after a blank.
+    {"negative_second_operand_after_the_operation", "42&-3\n", {}, prompts, bad_operand, 1},
+    {"plus_signed_second_operand_after_the_operation", "42&+3\n", {}, prompts, bad_operand, 1},
+    // A Ctrl-Z byte from a pipe is a byte like any other, on Windows too.
+    {"ctrl_z_byte_inside_the_second_operand",
+     "5 & 3\x1a"
+     "7\n",
+     {},
+     prompts,
+     bad_operand,
+     1},
+    {"ctrl_z_byte_after_the_answers",
+     "5 & 3\n\x1a",
+     {},
+     prompts + "Result in hexadecimal: 00 05 & 00 03 = 00 01\n"
+               "Result in binary: \n"
+               "00000000 00000101 &\n"
+               "00000000 00000011 =\n"
+               "00000000 00000001\n",
+     "",
+     0},
 };
 
 const std::string megabyte_of_ones(1 << 20, '1');

@@ -425,7 +425,11 @@ Outcome run_at_console(const std::string &program, const std::string &input, con
         const std::string screen = shown(written);
         if (typed < answers.size() && screen.size() > shown_when_typed && screen.size() >= 2 &&
             screen.compare(screen.size() - 2, 2, ": ") == 0 && reads_keys(master)) {
-            const std::string keys = answers[typed++] + "\r";
+            std::string keys = answers[typed++] + "\r";
+            for (std::size_t at = keys.find("^J"); at != std::string::npos;
+                 at = keys.find("^J", at)) {
+                keys.replace(at, 2, "\n");
+            }
             if (write(master, keys.data(), keys.size()) < 0) {
                 break;
             }
@@ -501,6 +505,9 @@ undeliverable_output(const std::string &input,
 void check(const std::string &program, const Case &c) {
     if (on_windows() && !c.skip_on_windows.empty()) {
         GTEST_SKIP() << c.skip_on_windows;
+    }
+    if (!on_windows() && !c.only_on_windows.empty()) {
+        GTEST_SKIP() << c.only_on_windows;
     }
     TempDir dir;
     for (const auto &file : c.files) {

@@ -74,7 +74,8 @@ std::string window_pause();
 // modes (echo on), standard error a pipe, as a user runs it in a console
 // window. Each line of input is typed, with Enter, once what the program has
 // shown ends in a prompt (": "); Enter alone is typed once it shows the
-// window's pause line. out is what the window shows: the prompts, the
+// window's pause line; ^J in an answer is typed as Ctrl+J, a line feed
+// inside the line. out is what the window shows: the prompts, the
 // answers echoed and the output, with terminal control sequences and CRs
 // left out. With shared, a Windows program is started by the console's shell
 // (cmd /c), which shares the console with it, as when a user types its name
@@ -113,6 +114,8 @@ struct Case {
     std::string next_line = {};
     // With in == Stream::console: a shell shares the console (see run_at_console).
     bool shared_console = false;
+    // Non-empty: the case holds on a Windows build alone, for this reason.
+    std::string only_on_windows = {};
     int time_limit = default_time_limit;
 };
 

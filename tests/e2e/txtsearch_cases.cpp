@@ -65,11 +65,22 @@ int make_2_gib_file(const std::string &dir) {
     return -1;
 }
 
+// A sparse file of 4 GiB and 3 bytes, whose length cut to 32 bits is 3.
+int make_4_gib_and_3_file(const std::string &dir) {
+    const int fd = open((dir + "/big.txt").c_str(), O_WRONLY | O_CREAT, 0600);
+    if (fd < 0 || ftruncate(fd, 4294967299LL) != 0) {
+        ADD_FAILURE() << "cannot make a file of 4 GiB and 3 bytes";
+    }
+    close(fd);
+    return -1;
+}
+
 const std::string search_99(99, 's');
 
-// Why a search for a CR cannot be typed on Windows.
-const char *const cr_search = "standard input is in text mode there, which takes a typed CR LF "
-                              "for a line feed, so a search string cannot end in a CR";
+// Why a search for a CR cannot be piped on Windows.
+const char *const cr_search = "a piped line may end in CR LF there, as Windows' own lines do, "
+                              "so a search string cannot end in a CR";
+const char *const windows_only = "what a Windows build alone does";
 
 const Case cases[] = {
     {"counts_overlapping_occurrences", "a.txt\naa\n", {{"a.txt", "aaaa"}}, found("aa", 3), "", 0},
@@ -103,6 +114,18 @@ const Case cases[] = {
     // In binary mode a Ctrl-Z is a byte like any other; in text mode on
     // Windows it would end the file.
     {"ctrl_z_does_not_end_the_text", "a.txt\na\n", {{"a.txt", "a\x1a\r\na"}}, found("a", 2), "", 0},
+    // Nor does a Ctrl-Z byte end standard input.
+    {"ctrl_z_byte_in_the_search_string",
+     "z.txt\nth\x1a"
+     "e\n",
+     {{"z.txt", "the cat\r\nth\x1a"
+                "e hat\r\n"}},
+     found("th\x1a"
+           "e",
+           1),
+     "",
+     0},
+
     {"text_ends_at_a_nul_byte",
      "a.txt\nab\n",
      {{"a.txt", std::string("ab\0ab", 5)}},
@@ -184,6 +207,14 @@ const Case cases[] = {
      "a FIFO has no counterpart on Windows",
      make_fifo},
     {"file_of_2_gib", "big.txt\nx\n", {}, name_prompt, "File too large.\n", 1, "", make_2_gib_file},
+    {"file_of_4_gib_and_3_bytes",
+     "big.txt\nx\n",
+     {},
+     name_prompt,
+     "File too large.\n",
+     1,
+     "",
+     make_4_gib_and_3_file},
     {"search_string_one_character_too_long",
      "a.txt\n" + search_99 + "s\n",
      {{"a.txt", "s"}},
@@ -411,6 +442,27 @@ std::vector<Case> at_a_console() {
          "Failed to open file.\n",
          1},
     };
+    // A line feed typed inside an answer (Ctrl+J, which the console echoes
+    // as ^J) is part of it: the line ends at Enter. A terminal in canonical
+    // mode ends the line there.
+    const Case typed_line_feeds[] = {
+        {"search_string_holding_a_typed_line_feed",
+         "notes.txt\ncat^Jthe\n",
+         {{"notes.txt", "the cat\r\nthe hat\r\n"}},
+         typed("notes.txt", "cat^Jthe") + "Occurrences of 'cat\nthe': 1\n",
+         "",
+         0},
+        {"name_holding_a_typed_line_feed",
+         "notes^J*?|\nx\n",
+         {{"notes", "x"}},
+         "Enter filename: notes^J*?|\n",
+         "Invalid filename.\n",
+         1},
+    };
+    for (Case c : typed_line_feeds) {
+        c.only_on_windows = "a terminal in canonical mode ends a line at a typed line feed";
+        rows.push_back(c);
+    }
     for (Case &c : rows) {
         c.out += e2e::window_pause();
     }
@@ -422,6 +474,37 @@ std::vector<Case> at_a_console() {
     for (Case &c : rows) {
         c.in = e2e::Stream::console;
         c.time_limit = 60;
+    }
+    return rows;
+}
+
+// What holds on Windows alone: a piped CR LF ends a line; a device's name
+// with a colon after it, or with a superscript digit, which current Windows
+// keeps for devices as it keeps COM1, is refused before anything is opened;
+// a name is read in the ANSI code page (Windows-1252 under Wine's default
+// locale) and checked as the characters it stands for.
+std::vector<Case> on_windows_only() {
+    std::vector<Case> rows = {
+        {"answers_on_lines_ending_in_cr_lf",
+         "a.txt\r\nb\r\n",
+         {{"a.txt", "abcb"}},
+         found("b", 2),
+         "",
+         0},
+    };
+    for (const char *device :
+         {"C:\\com1:", "C:\\nul:", "C:\\nul:.txt", "C:\\con:", "COM\xb9.txt", "lpt\xb3"}) {
+        std::string name = "device_";
+        for (const char *c = device; *c != '\0'; ++c) {
+            const bool word =
+                (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9');
+            name += word ? *c : '_';
+        }
+        rows.push_back(
+            {name, std::string(device) + "\nx\n", {}, name_prompt, "Failed to read file.\n", 1});
+    }
+    for (Case &c : rows) {
+        c.only_on_windows = windows_only;
     }
     return rows;
 }
@@ -438,6 +521,7 @@ INSTANTIATE_TEST_SUITE_P(SpecialFiles, Txtsearch, testing::ValuesIn(special_file
                          e2e::case_name);
 INSTANTIATE_TEST_SUITE_P(Terminal, Txtsearch, testing::ValuesIn(at_a_terminal()), e2e::case_name);
 INSTANTIATE_TEST_SUITE_P(Console, Txtsearch, testing::ValuesIn(at_a_console()), e2e::case_name);
+INSTANTIATE_TEST_SUITE_P(Windows, Txtsearch, testing::ValuesIn(on_windows_only()), e2e::case_name);
 
 TEST(Txtsearch, FileWithoutReadPermissionCannotBeOpened) {
     if (geteuid() == 0) {
@@ -554,6 +638,32 @@ TEST(Txtsearch, ReservedDeviceNamesAreRefusedOnWindowsWithoutAWait) {
             EXPECT_EQ(got.out, found("x", 1));
             EXPECT_EQ(got.status, 0);
         }
+    }
+}
+
+// In a double-byte ANSI code page (932, Japanese) the second byte of a
+// character may be that of a \ or a |: the rules look at the characters the
+// name's bytes stand for. Neither name is a device's or breaks a rule, and
+// neither file exists (Wine's default code page would show them as other
+// names), so each fails to open.
+TEST(TxtsearchOnWindows, PipedNamesAreReadInADoubleByteCodePage) {
+    if (!e2e::on_windows()) {
+        GTEST_SKIP() << "only Windows reads a piped name in its ANSI code page";
+    }
+    const char *const names[] = {
+        "\x95\x5c"
+        "con.txt",      // a kanji, table, whose second byte is that of a backslash
+        "\x83\x7c.txt", // a katakana, po, whose second byte is that of a vertical bar
+    };
+    for (const char *name : names) {
+        SCOPED_TRACE(name);
+        e2e::TempDir dir;
+        const e2e::Outcome got =
+            e2e::run("txtsearch", std::string(name) + "\nx\n", dir.path, e2e::Stream::pipe,
+                     e2e::Stream::pipe, 60, {{"LC_ALL", "ja_JP.UTF-8"}});
+        EXPECT_EQ(got.out, name_prompt);
+        EXPECT_EQ(got.err, "Failed to open file.\n");
+        EXPECT_EQ(got.status, 1);
     }
 }
 
