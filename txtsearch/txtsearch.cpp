@@ -2,20 +2,22 @@
 // occurrences included.
 //
 // It asks for a file name, checks it against fixed rules (no * " < > ? |,
-// a colon only as in "C:\", and from the last full stop, if there is one,
-// ".txt" in any case), loads the whole of a regular file in binary mode, asks
-// for a search string and writes the count in the text with its CR LF pairs
-// read as LF. The text is searched up to its first NUL byte. Names of at most
+// the first colon, if any, only as in "C:\", and from the last full stop,
+// if there is one, ".txt" in any case), loads the whole of a regular file in
+// binary mode, asks for a search string and writes the count in the text
+// with its CR LF pairs read as LF. The text is searched up to its first NUL byte. Names of at most
 // 259 bytes and search strings of at most 99 are taken; the rest of a longer
 // answer's line is read and dropped. A file is opened without waiting and
 // looked at before it is read, so no FIFO or device can make the program
 // wait. At a Windows console the answers are read as the characters typed,
-// held as UTF-8 (see platform.hpp).
+// held as UTF-8, and a piped name is read in the ANSI code page and held as
+// UTF-8 too (see platform.hpp); a window of its own waits for Enter at the
+// end (see common/console.hpp).
 //
 // Exit status: 0 after a search; 1 when the name is rejected, the file cannot
 // be opened, is not a regular file or cannot be read, is 2 GiB or larger, the
-// search string is too long or not given, or standard output cannot be
-// written.
+// search string is too long, not given or has no UTF-8 form, or standard
+// output cannot be written.
 
 // A file's length and offsets in 64 bits on 32-bit POSIX systems too, however
 // the source is compiled, so that a file of 2 GiB or more is opened and
