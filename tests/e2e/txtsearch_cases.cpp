@@ -55,24 +55,16 @@ int make_fifo(const std::string &dir) {
     return fd;
 }
 
-// A sparse file of exactly 2 GiB: one byte more than a signed 32-bit length holds.
-int make_2_gib_file(const std::string &dir) {
-    const int fd = open((dir + "/big.txt").c_str(), O_WRONLY | O_CREAT, 0600);
-    if (fd < 0 || ftruncate(fd, 2147483648LL) != 0) {
-        ADD_FAILURE() << "cannot make a 2 GiB file";
-    }
-    close(fd);
-    return -1;
-}
-
-// A sparse file of 4 GiB and 3 bytes, whose length cut to 32 bits is 3.
-int make_4_gib_and_3_file(const std::string &dir) {
-    const int fd = open((dir + "/big.txt").c_str(), O_WRONLY | O_CREAT, 0600);
-    if (fd < 0 || ftruncate(fd, 4294967299LL) != 0) {
-        ADD_FAILURE() << "cannot make a file of 4 GiB and 3 bytes";
-    }
-    close(fd);
-    return -1;
+// A setup that makes big.txt a sparse file of size bytes.
+std::function<int(const std::string &)> sparse_file(long long size) {
+    return [size](const std::string &dir) {
+        const int fd = open((dir + "/big.txt").c_str(), O_WRONLY | O_CREAT, 0600);
+        if (fd < 0 || ftruncate(fd, size) != 0) {
+            ADD_FAILURE() << "cannot make a sparse file of " << size << " bytes";
+        }
+        close(fd);
+        return -1;
+    };
 }
 
 const std::string search_99(99, 's');
@@ -206,7 +198,15 @@ const Case cases[] = {
      1,
      "a FIFO has no counterpart on Windows",
      make_fifo},
-    {"file_of_2_gib", "big.txt\nx\n", {}, name_prompt, "File too large.\n", 1, "", make_2_gib_file},
+    // One byte more than a signed 32-bit length holds.
+    {"file_of_2_gib",
+     "big.txt\nx\n",
+     {},
+     name_prompt,
+     "File too large.\n",
+     1,
+     "",
+     sparse_file(2147483648LL)},
     {"file_of_4_gib_and_3_bytes",
      "big.txt\nx\n",
      {},
@@ -214,7 +214,7 @@ const Case cases[] = {
      "File too large.\n",
      1,
      "",
-     make_4_gib_and_3_file},
+     sparse_file(4294967299LL)}, // cut to 32 bits, a length of 3
     {"search_string_one_character_too_long",
      "a.txt\n" + search_99 + "s\n",
      {{"a.txt", "s"}},
