@@ -126,10 +126,10 @@ bool read_operand(std::istream &in, std::uint16_t &value, Follower follower) {
 // Reads the operation token: blanks, then its first character, whatever it
 // is, and every further character up to a blank, a digit or a sign (the
 // second operand, or what looks like one, may follow directly: "12&-3" is an
-// invalid operand, as "12 & -3" is) or the end of input. A one-character token gives that
-// character; a longer one, such as "&&" or the bytes of a multi-byte
-// character, gives '\0', which is no operation either. Returns false when
-// input ends before the token.
+// invalid operand, as "12 & -3" is) or the end of input. A one-character
+// token gives that character; a longer one, such as "&&" or the bytes of a
+// multi-byte character, gives '\0', which is no operation either. Returns
+// false when input ends before the token.
 bool read_operation(std::istream &in, char &operation) {
     in >> std::ws;
     if (is_end_of_input(in.peek())) {
