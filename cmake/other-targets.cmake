@@ -45,10 +45,11 @@ set(BYTEVIEW_linux-s390x_COMPILERS s390x-linux-gnu-g++)
 set(BYTEVIEW_linux-s390x_PACKAGE g++-s390x-linux-gnu)
 
 # programs-<build>, the sub-build of the programs with one toolchain, or a
-# line saying what to install for it. With in_process it also makes the
-# build's in-process tests, in a step of its own (programs-<build>-tests),
-# and the target's BYTEVIEW_IN_PROCESS property says so.
-function(add_other_build build in_process)
+# line saying what to install for it. With with_tests it also makes, in a
+# step of its own (programs-<build>-tests), the build's in-process tests
+# where in_process, which the target's BYTEVIEW_IN_PROCESS property then
+# says, and the Windows build's console helper.
+function(add_other_build build in_process with_tests)
   list(GET BYTEVIEW_${build}_COMPILERS 0 compiler)
   find_program(BYTEVIEW_${build}_CXX NAMES ${BYTEVIEW_${build}_COMPILERS})
   if(NOT BYTEVIEW_${build}_CXX)
@@ -65,13 +66,14 @@ function(add_other_build build in_process)
                -DBYTEVIEW_TESTS=OFF
                -DBYTEVIEW_OTHER_TARGETS=OFF
                -DBYTEVIEW_IN_PROCESS_TESTS_ONLY=${in_process}
+               -DBYTEVIEW_CONSOLE_KEYS=${with_tests}
                -DBYTEVIEW_GTEST_SOURCE=${BYTEVIEW_GTEST_SOURCE}
                -DBYTEVIEW_BENCH=OFF
     BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target bitcalc memlayout txtsearch
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
   set_target_properties(programs-${build} PROPERTIES BYTEVIEW_IN_PROCESS ${in_process})
-  if(in_process)
+  if(with_tests)
     ExternalProject_Add_Step(programs-${build} tests
       COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR>
       DEPENDEES build
@@ -95,7 +97,7 @@ function(add_other_builds with_tests)
     if(build STREQUAL windows-x86)
       set(in_process OFF)
     endif()
-    add_other_build(${build} ${in_process})
+    add_other_build(${build} ${in_process} ${with_tests})
   endforeach()
 endfunction()
 
@@ -125,11 +127,9 @@ function(add_e2e_run runner run build bin_dir tests_dir target launcher kernel)
     ${ARGN})
   set(in_process ON)
   if(build)
+    add_dependencies(${runner} programs-${build}-tests)
     get_target_property(in_process programs-${build} BYTEVIEW_IN_PROCESS)
-    if(in_process)
-      add_dependencies(${runner} programs-${build}-tests)
-    else()
-      add_dependencies(${runner} programs-${build})
+    if(NOT in_process)
       return()
     endif()
   endif()

@@ -215,7 +215,7 @@ std::vector<Case> at_a_console() {
          1},
         {"started_from_a_shell_the_window_does_not_wait", "240 ^ 15\n", {}, result, "", 0},
     };
-    rows.back().shared_console = true;
+    rows.back().console.shared = true;
     for (Case &c : rows) {
         c.in = e2e::Stream::console;
         c.time_limit = 60;

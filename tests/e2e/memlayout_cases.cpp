@@ -174,7 +174,7 @@ TEST(Memlayout, ReportAtAConsoleThenTheWindowWaitsForEnter) {
     for (const bool shared : {false, true}) {
         SCOPED_TRACE(shared ? "started from a shell" : "a window of its own");
         e2e::TempDir dir;
-        const e2e::Outcome got = e2e::run_at_console("memlayout", "", dir.path, 60, shared);
+        const e2e::Outcome got = e2e::run_at_console("memlayout", "", dir.path, 60, {shared});
         EXPECT_EQ(got.err, "");
         EXPECT_EQ(got.status, 0);
         const std::string pause = shared ? "" : e2e::window_pause();

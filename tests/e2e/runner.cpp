@@ -341,12 +341,33 @@ Outcome run(const std::string &program, const std::string &input, const std::str
     return outcome;
 }
 
+// The helper that sets a console's mode and keys, beside the Windows programs.
+std::string console_keys_helper() {
+    return target().bin_dir + "/../tests/console_keys.exe";
+}
+
+bool console_keys_helper_built() {
+    return access(console_keys_helper().c_str(), R_OK) == 0;
+}
+
+// The keys as console_keys.exe takes them: hex units, comma-separated.
+std::string hex_units(const std::vector<unsigned> &keys) {
+    if (keys.empty()) {
+        return "-";
+    }
+    std::ostringstream text;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        text << (i > 0 ? "," : "") << std::hex << keys[i];
+    }
+    return text.str();
+}
+
 std::string window_pause() {
     return on_windows() ? std::string(window_pause_line) + "\n" : "";
 }
 
 Outcome run_at_console(const std::string &program, const std::string &input, const std::string &cwd,
-                       int time_limit, bool shared) {
+                       int time_limit, const ConsoleSetup &setup) {
     std::vector<std::string> answers;
     std::istringstream lines(input);
     for (std::string line; std::getline(lines, line);) {
@@ -364,7 +385,10 @@ Outcome run_at_console(const std::string &program, const std::string &input, con
     window.ws_col = 1000;
     ioctl(master, TIOCSWINSZ, &window);
     std::vector<std::string> words = target().launcher;
-    if (shared && on_windows()) {
+    if (on_windows() && (!setup.mode.empty() || !setup.keys.empty())) {
+        words.insert(words.end(), {console_keys_helper(), setup.mode.empty() ? "-" : setup.mode,
+                                   hex_units(setup.keys), windows_path(executable(program))});
+    } else if (on_windows() && setup.shared) {
         words.insert(words.end(), {"cmd", "/c", windows_path(executable(program))});
     } else {
         words.push_back(executable(program));
@@ -514,10 +538,9 @@ void check(const std::string &program, const Case &c) {
         write_file(dir.path + "/" + file.first, file.second);
     }
     const int held = c.setup ? c.setup(dir.path) : -1;
-    const Outcome got =
-        c.in == Stream::console
-            ? run_at_console(program, c.input, dir.path, c.time_limit, c.shared_console)
-            : run(program, c.input, dir.path, c.in, c.out_to, c.time_limit);
+    const Outcome got = c.in == Stream::console
+                            ? run_at_console(program, c.input, dir.path, c.time_limit, c.console)
+                            : run(program, c.input, dir.path, c.in, c.out_to, c.time_limit);
     if (held >= 0) {
         close(held);
     }

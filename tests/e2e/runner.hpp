@@ -70,6 +70,22 @@ const char *const window_pause_line = "Press Enter to close this window.\n";
 // other systems nothing, since the terminal stays open.
 std::string window_pause();
 
+// How a console run starts on Windows. With shared, the program is started
+// by the console's shell (cmd /c), which shares the console with it, as when
+// a user types its name at a prompt. With a mode or keys, it is started by
+// the runner's helper console_keys.exe (built with the Windows programs, in
+// the tests folder beside their bin folder), which shares the console too:
+// it first sets the console's input mode to mode (hex, as SetConsoleMode
+// takes it) and puts keys, UTF-16 units, into its input.
+struct ConsoleSetup {
+    bool shared = false;
+    std::string mode = {};
+    std::vector<unsigned> keys = {};
+};
+
+// Whether the helper that sets a console's mode and keys is there.
+bool console_keys_helper_built();
+
 // Runs program with standard input and output on one terminal in its usual
 // modes (echo on), standard error a pipe, as a user runs it in a console
 // window. Each line of input is typed, with Enter, once what the program has
@@ -77,11 +93,9 @@ std::string window_pause();
 // window's pause line; ^J in an answer is typed as Ctrl+J, a line feed
 // inside the line. out is what the window shows: the prompts, the
 // answers echoed and the output, with terminal control sequences and CRs
-// left out. With shared, a Windows program is started by the console's shell
-// (cmd /c), which shares the console with it, as when a user types its name
-// at a prompt.
+// left out. setup says how a Windows program is started (see ConsoleSetup).
 Outcome run_at_console(const std::string &program, const std::string &input, const std::string &cwd,
-                       int time_limit, bool shared = false);
+                       int time_limit, const ConsoleSetup &setup = {});
 
 // A fresh, empty folder that is removed with everything in it when the value
 // goes out of scope.
@@ -112,8 +126,8 @@ struct Case {
     Stream out_to = Stream::pipe;
     // With in == Stream::terminal: the line the shell must read next.
     std::string next_line = {};
-    // With in == Stream::console: a shell shares the console (see run_at_console).
-    bool shared_console = false;
+    // With in == Stream::console: how a Windows program is started there.
+    ConsoleSetup console = {};
     // Non-empty: the case holds on a Windows build alone, for this reason.
     std::string only_on_windows = {};
     int time_limit = default_time_limit;

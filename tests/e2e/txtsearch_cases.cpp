@@ -469,7 +469,7 @@ std::vector<Case> at_a_console() {
     Case shared = rows.front();
     shared.name = "started_from_a_shell_the_window_does_not_wait";
     shared.out = typed(cafe + ".txt", cafe) + "Occurrences of '" + cafe + "': 2\n";
-    shared.shared_console = true;
+    shared.console.shared = true;
     rows.push_back(shared);
     for (Case &c : rows) {
         c.in = e2e::Stream::console;
@@ -665,6 +665,60 @@ TEST(TxtsearchOnWindows, PipedNamesAreReadInADoubleByteCodePage) {
         EXPECT_EQ(got.err, "Failed to open file.\n");
         EXPECT_EQ(got.status, 1);
     }
+}
+
+// The UTF-16 units of an ASCII text, to press as keys.
+std::vector<unsigned> keys_of(const std::string &ascii) {
+    return std::vector<unsigned>(ascii.begin(), ascii.end());
+}
+
+std::vector<unsigned> operator+(std::vector<unsigned> a, const std::vector<unsigned> &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Answers put into a console's input as key presses, or typed in a console
+// left in another mode, by the runner's helper (see e2e::ConsoleSetup).
+void expect_at_console(const std::vector<std::pair<std::string, std::string>> &files,
+                       const e2e::ConsoleSetup &setup, const std::string &out_ends_with,
+                       const std::string &err, int status) {
+    if (!e2e::on_windows()) {
+        GTEST_SKIP() << "a Windows console's modes and UTF-16 keys";
+    }
+    if (!e2e::console_keys_helper_built()) {
+        GTEST_SKIP() << "no console_keys.exe beside the programs";
+    }
+    e2e::TempDir dir;
+    for (const auto &file : files) {
+        e2e::write_file(dir.path + "/" + file.first, file.second);
+    }
+    const e2e::Outcome got = e2e::run_at_console("txtsearch", "", dir.path, 30, setup);
+    EXPECT_GE(got.out.size(), out_ends_with.size()) << got.out;
+    EXPECT_EQ(got.out.substr(got.out.size() - std::min(got.out.size(), out_ends_with.size())),
+              out_ends_with);
+    EXPECT_EQ(got.err, err);
+    EXPECT_EQ(got.status, status);
+}
+
+// A console whose line input an earlier program switched off (processed
+// input alone) still hands over each answer at Enter.
+TEST(TxtsearchOnWindows, AnswersAtAConsoleLeftWithoutLineInput) {
+    expect_at_console({{"notes.txt", "the cat\r\nthe hat\r\n"}},
+                      {false, "1", keys_of("notes.txt\rthe\r")}, "Occurrences of 'the': 2\n", "",
+                      0);
+}
+
+// A lone UTF-16 surrogate has no UTF-8 form: the answer is refused, never
+// taken with U+FFFD in its place, which would open the file a\ufffd.txt or
+// count the U+FFFD in the text.
+TEST(TxtsearchOnWindows, ALoneSurrogateIsNeverReplaced) {
+    const std::string replaced = "a\xef\xbf\xbd";
+    const std::vector<unsigned> lone = keys_of("a") + std::vector<unsigned>{0xd800};
+    expect_at_console({{replaced + ".txt", "x"}}, {false, "", lone + keys_of(".txt\rx\r")}, "",
+                      "Invalid filename.\n", 1);
+    expect_at_console({{"notes.txt", replaced}},
+                      {false, "", keys_of("notes.txt\r") + lone + keys_of("\r")}, "",
+                      "Invalid search string.\n", 1);
 }
 
 // A 32-bit Windows process has room for one buffer of a GiB only when it is
