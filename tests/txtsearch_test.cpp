@@ -43,6 +43,15 @@ TEST(IsValidFilename, AppliesTheFourRulesInOrder) {
         {":\\page.txt", false},
         {"C:", false},
         {"C:\\docs:old.txt", true},
+        // Every ASCII letter is a drive, the first and the last of each case.
+        {"a:\\notes.txt", true},
+        {"z:\\notes.txt", true},
+        {"A:\\notes.txt", true},
+        {"Z:\\notes.txt", true},
+        {"[:\\notes.txt", false},
+        {"`:\\notes.txt", false},
+        {"{:\\notes.txt", false},
+        {"@:\\notes.txt", false},
         {"a.txt.bak", false},
         // The last full stop decides, not the first.
         {"my.notes.txt", true},
@@ -161,6 +170,26 @@ TEST(CountToNul, EveryKernelCountsUpToTheFirstNulInTheSamePass) {
                     << kernels.name << ": " << pattern << " not followed by " << int(refused)
                     << " in " << text.size() << " bytes";
                 ASSERT_EQ(ended, has_nul) << kernels.name;
+            }
+        }
+    }
+}
+
+// The portable kernel sums its hits in runs of 255 words and looks for the
+// NUL in each run it has summed: a NUL at each place around the ends of the
+// first runs, in a text of one letter, for every kernel.
+TEST(CountToNul, EveryKernelStopsAtANulAroundEachEndOfASummedRun) {
+    const unsigned char a = 'a';
+    for (std::size_t run_end : {std::size_t{255} * 8, std::size_t{510} * 8}) {
+        for (std::size_t nul_at = run_end - 12; nul_at <= run_end + 12; ++nul_at) {
+            std::string text(nul_at + 3000, 'a');
+            text[nul_at] = '\0';
+            const auto *t = reinterpret_cast<const unsigned char *>(text.data());
+            for (const Kernels &kernels : runnable_kernels()) {
+                bool ended = false;
+                ASSERT_EQ(kernels.count_to_nul(t, text.size(), &a, 1, ended), nul_at)
+                    << kernels.name << ": the NUL at " << nul_at;
+                ASSERT_TRUE(ended) << kernels.name;
             }
         }
     }
@@ -345,6 +374,12 @@ TEST(SearchText, PairsNulsAndMatchesOnEveryStretchBoundary) {
             expect_both_routes_agree(bytes, "xx\r");
             expect_both_routes_agree(bytes, "\r");
             expect_both_routes_agree(bytes, "xxxxx");
+
+            // A lone CR whose next byte, an x, lies past the stretch's end.
+            bytes.assign(2 * stretch + 64, 'x');
+            bytes[offset] = '\r';
+            expect_both_routes_agree(bytes, "\r");
+            expect_both_routes_agree(bytes, "x\r");
 
             bytes.assign(2 * stretch + 64, 'y');
             bytes.replace(offset, 4, "abca");

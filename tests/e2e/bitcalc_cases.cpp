@@ -67,6 +67,8 @@ const Case cases[] = {
      "",
      0},
     {"unknown_operation_shows_all_prompts_then_fails", "1 + 2\n", {}, prompts, bad_operation, 1},
+    // The last ASCII punctuation mark ends the first operand as the others do.
+    {"tilde_right_after_the_first_operand", "12~3\n", {}, prompts, bad_operation, 1},
     {"letter_as_operation_fails", "1 a 2\n", {}, prompts, bad_operation, 1},
     {"input_ends_before_the_operation", "12\n", {}, two_prompts, bad_operation, 1},
     {"no_input_at_all", "", {}, first_prompt, bad_operand, 1},

@@ -11,7 +11,9 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -298,6 +300,14 @@ std::vector<Case> sweep() {
          "",
          0,
          cr_search},
+        // 2 MiB with the NUL after it: the size from which the buffer is
+        // mapped on its own, and must be given back the same way.
+        {"file_of_2_mib_less_one_byte",
+         "a.txt\nxx\n",
+         {{"a.txt", std::string((2 << 20) - 1, 'x')}},
+         found("xx", (2 << 20) - 2),
+         "",
+         0},
         {"longest_search_string_in_a_megabyte_of_it",
          "a.txt\n" + search_99 + "\n",
          {{"a.txt", megabyte}},
@@ -336,6 +346,31 @@ std::vector<Case> special_files() {
               }};
     fifo.time_limit = 60;
     rows.push_back(fifo);
+    // A UNIX socket, which open refuses with ENXIO: no file that failed to
+    // open, but one that cannot be read.
+    rows.push_back(
+        {"unix_socket",
+         "sock.txt\nx\n",
+         {},
+         name_prompt,
+         "Failed to read file.\n",
+         1,
+         no_such_files,
+         [](const std::string &dir) {
+             const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             const std::string path = dir + "/sock.txt";
+             if (fd < 0 || path.size() >= sizeof address.sun_path) {
+                 ADD_FAILURE() << "cannot make a socket at " << path;
+                 return fd;
+             }
+             path.copy(address.sun_path, path.size());
+             if (bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+                 ADD_FAILURE() << "cannot bind a socket at " << path;
+             }
+             return fd;
+         }});
     for (const char *device : {"/dev/null", "/dev/zero", "/dev/urandom"}) {
         std::string name = std::string("character_device_") + (device + 5);
         rows.push_back({name,
@@ -442,6 +477,19 @@ std::vector<Case> at_a_console() {
          "Failed to open file.\n",
          1},
     };
+    // 128 letters of two bytes each and .txt: 260 bytes, one more than a name
+    // holds with its NUL.
+    std::string name_of_260;
+    for (int i = 0; i < 128; ++i) {
+        name_of_260 += e_acute;
+    }
+    name_of_260 += ".txt";
+    rows.push_back({"name_of_260_bytes",
+                    name_of_260 + "\nx\n",
+                    {},
+                    "Enter filename: " + name_of_260 + "\n",
+                    "Invalid filename.\n",
+                    1});
     // A line feed typed inside an answer (Ctrl+J, which the console echoes
     // as ^J) is part of it: the line ends at Enter. A terminal in canonical
     // mode ends the line there.
@@ -459,6 +507,16 @@ std::vector<Case> at_a_console() {
          "Invalid filename.\n",
          1},
     };
+    // The console's own input, opened by name: no disk file, so refused
+    // at once rather than read from.
+    Case console_input{"name_of_the_console_input",
+                       "CONIN$\nx\n",
+                       {},
+                       "Enter filename: CONIN$\n",
+                       "Failed to read file.\n",
+                       1};
+    console_input.only_on_windows = "CONIN$ names the console on Windows alone";
+    rows.push_back(console_input);
     for (Case c : typed_line_feeds) {
         c.only_on_windows = "a terminal in canonical mode ends a line at a typed line feed";
         rows.push_back(c);
