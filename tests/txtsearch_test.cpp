@@ -445,6 +445,94 @@ TEST(ReadLine, StoresOneLineAndTellsTooLongFromMissing) {
     }
 }
 
+// A console line from the units a console hands over, in the reads given.
+Answer console_line_of(const std::vector<std::wstring> &reads, char *buffer, std::size_t capacity,
+                       bool &whole) {
+    ConsoleLine line{};
+    for (const std::wstring &read : reads) {
+        if (line.whole) {
+            ADD_FAILURE() << "a unit read after the line was whole";
+        }
+        take_console_units(line, read.data(), read.size());
+    }
+    whole = line.whole;
+    return console_answer(line, buffer, capacity);
+}
+
+TEST(ConsoleLine, EndsAtEntersCrLfAndKeepsEveryOtherUnit) {
+    const std::wstring e_acutes(128, L'\u00e9'); // 2 bytes each in UTF-8
+    const struct {
+        const char *what;
+        std::vector<std::wstring> reads;
+        Line result;
+        std::string stored;
+        bool whole;
+    } table[] = {
+        {"a line", {L"abc\r\n"}, Line::read, "abc", true},
+        {"over three reads, Enter split", {L"ab", L"c\r", L"\n"}, Line::read, "abc", true},
+        {"a typed line feed", {L"a\nb\r\n"}, Line::read, "a\nb", true},
+        {"a CR that Enter does not follow", {L"a\rb\r\r\n"}, Line::read, "a\rb\r", true},
+        {"Enter alone", {L"\r\n"}, Line::read, "", true},
+        {"Ctrl+Z first ends the input",
+         {L"\x1a"
+          L"abc\r\n"},
+         Line::missing,
+         "",
+         true},
+        {"Ctrl+Z later is a unit", {L"a\x1a\r\n"}, Line::read, "a\x1a", true},
+        {"Ctrl+Z in a later read", {L"a", L"\x1a\r\n"}, Line::read, "a\x1a", true},
+        {"the console gone at once", {}, Line::missing, "", false},
+        {"the console gone after a CR", {L"a\r"}, Line::read, "a\r", false},
+        {"longer than the units looked at, read to Enter",
+         {std::wstring(300, L'a'), std::wstring(300, L'a'), L"\r\n"},
+         Line::too_long,
+         "",
+         true},
+        {"127 two-byte letters and .txt: 258 bytes",
+         {e_acutes.substr(1) + L".txt\r\n"},
+         Line::read,
+         std::string(),
+         true},
+        {"128 two-byte letters and .txt: 260 bytes",
+         {e_acutes + L".txt\r\n"},
+         Line::too_long,
+         "",
+         true},
+        {"a pair of surrogates",
+         {std::wstring{0xd83d, 0xde00} + L"\r\n"},
+         Line::read,
+         "\xf0\x9f\x98\x80",
+         true},
+        {"a lone high surrogate",
+         {std::wstring{L'a', 0xd800, L'b'} + L"\r\n"},
+         Line::unreadable,
+         "",
+         true},
+        {"a lone low surrogate", {std::wstring{0xdc00} + L"\r\n"}, Line::unreadable, "", true},
+        {"a high surrogate last", {std::wstring{0xd800} + L"\r\n"}, Line::unreadable, "", true},
+    };
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.what);
+        char buffer[260];
+        bool whole = false;
+        const Answer got = console_line_of(row.reads, buffer, sizeof buffer, whole);
+        EXPECT_EQ(got.line, row.result);
+        EXPECT_EQ(whole, row.whole);
+        if (row.result == Line::read && !row.stored.empty()) {
+            EXPECT_EQ(std::string(buffer, got.length), row.stored);
+        }
+        EXPECT_EQ(buffer[got.line == Line::read ? got.length : 0], '\0');
+    }
+    char buffer[260];
+    bool whole = false;
+    const Answer name = console_line_of({e_acutes.substr(1) + L".txt\r\n"}, buffer, 260, whole);
+    std::string expected;
+    for (int i = 0; i < 127; ++i) {
+        expected += "\xc3\xa9";
+    }
+    EXPECT_EQ(std::string(buffer, name.length), expected + ".txt");
+}
+
 TEST(NamesAFile, ANameWithANulNamesNone) {
     const struct {
         std::string typed;

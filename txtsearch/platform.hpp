@@ -52,6 +52,114 @@ struct Answer {
 // large for the system's own calls to open.
 enum class Opened { file, failed, device, too_large };
 
+// --- A line typed at a console, put together from its UTF-16 units ---
+//
+// A console in line mode hands a line over as the UTF-16 units typed, in as
+// many reads as it takes, ended by Enter's CR LF; a line feed typed inside
+// the line (Ctrl+J) is a unit of it like any other. read_console_line (on
+// Windows) feeds every unit it reads to take_console_units until the line is
+// whole, then makes its answer with console_answer; both are plain code, so
+// that they are tested on every build.
+
+// The longest line, in UTF-16 units, that is looked at: more than any
+// answer's array holds in bytes, since every unit is a byte or more.
+const std::size_t console_line_units = 512;
+
+struct ConsoleLine {
+    wchar_t units[console_line_units]; // the units kept, UTF-16 units each
+    std::size_t kept;                  // how many, at most console_line_units
+    std::size_t seen;                  // the units of the line so far, kept or not
+    bool cr_pending;                   // the last unit was a CR, perhaps Enter's
+    bool whole;                        // Enter's CR LF has been read
+    bool ends_input;                   // the line began with Ctrl+Z
+};
+
+inline void keep_console_unit(ConsoleLine &line, wchar_t unit) {
+    if (unit == L'\x1a' && line.seen == 0) {
+        line.ends_input = true; // Ctrl+Z at the start of a line ends the input
+    }
+    ++line.seen;
+    if (line.kept < console_line_units) {
+        line.units[line.kept++] = unit;
+    }
+}
+
+// Takes units[0, n), as one read handed them over, into line; stops once the
+// line is whole.
+inline void take_console_units(ConsoleLine &line, const wchar_t *units, std::size_t n) {
+    for (std::size_t i = 0; i < n && !line.whole; ++i) {
+        if (line.cr_pending && units[i] == L'\n') {
+            line.whole = true;
+            break;
+        }
+        if (line.cr_pending) {
+            keep_console_unit(line, L'\r');
+        }
+        line.cr_pending = units[i] == L'\r';
+        if (!line.cr_pending) {
+            keep_console_unit(line, units[i]);
+        }
+    }
+}
+
+// The UTF-8 form of the UTF-16 units[0, n) in buffer, at most capacity - 1
+// bytes and a NUL: too_long where it does not fit, unreadable where it has
+// none (a lone surrogate), never with a character replaced.
+inline Answer utf8_of(const wchar_t *units, std::size_t n, char *buffer, std::size_t capacity) {
+    buffer[0] = '\0';
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        unsigned long code = static_cast<unsigned long>(units[i]) & 0xffffu;
+        if (code >= 0xdc00 && code <= 0xdfff) {
+            buffer[0] = '\0';
+            return {Line::unreadable, 0};
+        }
+        if (code >= 0xd800 && code <= 0xdbff) {
+            const unsigned long low =
+                i + 1 < n ? static_cast<unsigned long>(units[i + 1]) & 0xffffu : 0;
+            if (low < 0xdc00 || low > 0xdfff) {
+                buffer[0] = '\0';
+                return {Line::unreadable, 0};
+            }
+            code = 0x10000 + ((code - 0xd800) << 10) + (low - 0xdc00);
+            ++i;
+        }
+        const std::size_t bytes = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+        if (length + bytes > capacity - 1) {
+            buffer[0] = '\0';
+            return {Line::too_long, 0};
+        }
+        if (bytes == 1) {
+            buffer[length++] = static_cast<char>(code);
+        } else {
+            const unsigned char lead[] = {0, 0, 0xc0, 0xe0, 0xf0};
+            buffer[length++] = static_cast<char>(lead[bytes] | (code >> (6 * (bytes - 1))));
+            for (std::size_t k = bytes - 1; k > 0; --k) {
+                buffer[length++] = static_cast<char>(0x80 | ((code >> (6 * (k - 1))) & 0x3f));
+            }
+        }
+    }
+    buffer[length] = '\0';
+    return {Line::read, length};
+}
+
+// The answer of a line once no more units come, whole or not (the console
+// was closed), in buffer as UTF-8, at most capacity - 1 bytes and a NUL.
+inline Answer console_answer(ConsoleLine &line, char *buffer, std::size_t capacity) {
+    buffer[0] = '\0';
+    if (line.cr_pending && !line.whole) {
+        keep_console_unit(line, L'\r');
+        line.cr_pending = false;
+    }
+    if (line.ends_input || (line.seen == 0 && !line.whole)) {
+        return {Line::missing, 0};
+    }
+    if (line.kept < line.seen) {
+        return {Line::too_long, 0};
+    }
+    return utf8_of(line.units, line.kept, buffer, capacity);
+}
+
 // What an opened file is: only a regular file is loaded.
 enum class FileKind { regular, directory, special };
 
