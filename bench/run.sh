@@ -17,7 +17,9 @@
 # in turn with it in every round; wc -l and grep -c for scale:
 #   "the": at most 1.4 (x86-64), 1.45 (32-bit x86), 2.5 (portable);
 #   "the" and a CR (the fold route): at most 1.6 (x86-64), 1.8 (32-bit x86).
-# 99 'a' against "aa" in 64 MiB of 'a', on each build: at most 1.5.
+# 99 'a' against "aa" in 64 MiB of 'a', on each build: at most 1.5; and 49
+# 'a', a 'b' and 49 'a', which the skip of a repeat cannot take and only the
+# comparison budget before the two-way count keeps linear: at most 1.5 too.
 # Peak memory, with /usr/bin/time: at most the file's size plus 8 MiB.
 # In process, with Google Benchmark: the fold against memcpy of the same
 # buffer, the count against memchr.
@@ -54,6 +56,8 @@ printf '%s\nthe\n' "$work/text256.txt" >"$work/the"
 printf '%s\nthe\r\n' "$work/text256.txt" >"$work/the-cr"
 printf '%s\naa\n' "$work/a64.txt" >"$work/aa"
 printf '%s\n%s\n' "$work/a64.txt" "$(printf 'a%.0s' $(seq 99))" >"$work/a99"
+a49=$(printf 'a%.0s' $(seq 49))
+printf '%s\n%sb%s\n' "$work/a64.txt" "$a49" "$a49" >"$work/a49ba49"
 
 # Median seconds of each command, in the order given. In every round each
 # command runs once, in turn, so that whatever else the machine does falls
@@ -113,8 +117,9 @@ scale "the load floor / wc -l, for scale" "$(ratio "${t[0]}" "${t[1]}")"
 scale "grep -c the / the load floor, for scale" "$(ratio "${t[2]}" "${t[0]}")"
 
 for b in "${builds[@]}"; do
-  mapfile -t t < <(alternate 9 "${b#*=} < $work/aa" "${b#*=} < $work/a99")
+  mapfile -t t < <(alternate 9 "${b#*=} < $work/aa" "${b#*=} < $work/a99" "${b#*=} < $work/a49ba49")
   check "${b%%=*}, 99 'a' / \"aa\" in 64 MiB of 'a'" "$(ratio "${t[1]}" "${t[0]}")" 1.5
+  check "${b%%=*}, 49 'a', 'b', 49 'a' / \"aa\" in 64 MiB of 'a'" "$(ratio "${t[2]}" "${t[0]}")" 1.5
 done
 
 file_kib=$(($(stat -c %s "$work/text256.txt") / 1024))

@@ -175,6 +175,31 @@ TEST(CountToNul, EveryKernelCountsUpToTheFirstNulInTheSamePass) {
     }
 }
 
+// A pattern that opens with a run of one byte is filtered by its first byte
+// unlike that one: every kernel, on runs of 'a' broken by a 'b' now and then,
+// against the plain count.
+TEST(CountOccurrences, EveryKernelCountsPatternsOpeningWithARun) {
+    std::mt19937 random(77);
+    std::string text(70000, 'a');
+    for (int k = 0; k < 40; ++k) {
+        text[random() % text.size()] = 'b';
+    }
+    const auto *t = reinterpret_cast<const unsigned char *>(text.data());
+    for (std::size_t run = 1; run <= 60; run += 7) {
+        for (const std::string &pattern :
+             {std::string(run, 'a') + "b", std::string(run, 'a') + "b" + std::string(run, 'a'),
+              std::string(run, 'a') + "ba", "b" + std::string(run, 'a')}) {
+            const auto *p = reinterpret_cast<const unsigned char *>(pattern.data());
+            for (const Kernels &kernels : runnable_kernels()) {
+                bool ended = false;
+                ASSERT_EQ(kernels.count_to_nul(t, text.size(), p, pattern.size(), ended),
+                          reference::count(text, pattern))
+                    << kernels.name << ": " << pattern;
+            }
+        }
+    }
+}
+
 // The portable kernel sums its hits in runs of 255 words and looks for the
 // NUL in each run it has summed: a NUL at each place around the ends of the
 // first runs, in a text of one letter, for every kernel.
