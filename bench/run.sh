@@ -31,6 +31,11 @@ command -v /usr/bin/time >/dev/null || { echo "bench: /usr/bin/time is missing (
 cmake --preset default >/dev/null
 cmake --build --preset default >/dev/null
 cmake --build --preset default --target make_text txtsearch_bench txtsearch_portable load_floor >/dev/null
+# The default build preset makes the native programs alone: the 32-bit x86
+# ones are made here, where their compiler is installed.
+if ninja -C build -t targets all 2>/dev/null | grep -q '^programs-linux-x86-32:'; then
+  cmake --build --preset default --target programs-linux-x86-32 >/dev/null
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -136,10 +136,18 @@ function(add_e2e_run runner run build bin_dir tests_dir target launcher kernel)
   separate_arguments(command UNIX_COMMAND "${launcher}")
   set(properties ${ARGN})
   list(FILTER properties EXCLUDE REGEX "^PROPERTIES$")
+  # Time-outs of about twice the slowest run measured (txtsearch_test: 50 s
+  # under qemu's pentium3 and Nehalem models; the others: under 4 s), with a
+  # floor of a minute. Each test's name is printed as it starts, so the
+  # output of one that hangs ends with the case that hung.
   foreach(test bitcalc_test memlayout_test txtsearch_test)
     set(name ${run}.in-process.${test})
-    add_test(NAME ${name} COMMAND ${command} ${tests_dir}/${test} --gtest_brief=1)
-    set_tests_properties(${name} PROPERTIES TIMEOUT 900 ${properties})
+    set(timeout 60)
+    if(test STREQUAL txtsearch_test)
+      set(timeout 120)
+    endif()
+    add_test(NAME ${name} COMMAND ${command} ${tests_dir}/${test})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} ${properties})
     if(kernel)
       set_tests_properties(${name} PROPERTIES ENVIRONMENT TXTSEARCH_EXPECTED_KERNEL=${kernel})
     endif()

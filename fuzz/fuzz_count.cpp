@@ -55,11 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             std::abort();
         }
         // The count of matches not followed by a byte, the length byte.
-        const char refused = static_cast<char>(data[0]);
-        if (kernels.count_unfollowed_to_nul(reinterpret_cast<const unsigned char *>(buffer.data()),
-                                            text.size(), p, pattern.size(),
-                                            static_cast<unsigned char>(refused), ended) !=
-                reference::count_unfollowed(text, pattern, refused) ||
+        const char excluded_next = static_cast<char>(data[0]);
+        if (kernels.count_to_nul_not_followed_by(
+                reinterpret_cast<const unsigned char *>(buffer.data()), text.size(), p,
+                pattern.size(), static_cast<unsigned char>(excluded_next),
+                ended) != reference::count_not_followed_by(text, pattern, excluded_next) ||
             ended != (searched < text.size())) {
             std::abort();
         }

@@ -25,17 +25,17 @@ inline std::size_t count(const std::string &text, const std::string &pattern) {
 }
 
 // The positions of text where pattern begins, up to its first NUL, and the
-// byte after it, which may be that NUL but must lie in text, is not refused.
-inline std::size_t count_unfollowed(const std::string &text, const std::string &pattern,
-                                    char refused) {
+// byte after it, which may be that NUL but must lie in text, is not excluded_next.
+inline std::size_t count_not_followed_by(const std::string &text, const std::string &pattern,
+                                         char excluded_next) {
     const std::size_t nul = text.find('\0');
     const std::size_t end = nul == std::string::npos ? text.size() : nul + 1;
     std::size_t found = 0;
     for (std::size_t i = 0; i + pattern.size() < end; ++i) {
-        found +=
-            text.compare(i, pattern.size(), pattern) == 0 && text[i + pattern.size()] != refused
-                ? 1
-                : 0;
+        found += text.compare(i, pattern.size(), pattern) == 0 &&
+                         text[i + pattern.size()] != excluded_next
+                     ? 1
+                     : 0;
     }
     return found;
 }

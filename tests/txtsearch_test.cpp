@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -161,13 +162,13 @@ TEST(CountToNul, EveryKernelCountsUpToTheFirstNulInTheSamePass) {
                       reference::count(text, pattern))
                 << kernels.name << ": " << pattern << " in " << text.size() << " bytes";
             ASSERT_EQ(ended, has_nul) << kernels.name;
-            for (const char refused : {'a', 'b', 'c', '\0'}) {
+            for (const char excluded_next : {'a', 'b', 'c', '\0'}) {
                 ended = !has_nul;
-                ASSERT_EQ(kernels.count_unfollowed_to_nul(t, text.size(), p, pattern.size(),
-                                                          static_cast<unsigned char>(refused),
-                                                          ended),
-                          reference::count_unfollowed(text, pattern, refused))
-                    << kernels.name << ": " << pattern << " not followed by " << int(refused)
+                ASSERT_EQ(kernels.count_to_nul_not_followed_by(
+                              t, text.size(), p, pattern.size(),
+                              static_cast<unsigned char>(excluded_next), ended),
+                          reference::count_not_followed_by(text, pattern, excluded_next))
+                    << kernels.name << ": " << pattern << " not followed by " << int(excluded_next)
                     << " in " << text.size() << " bytes";
                 ASSERT_EQ(ended, has_nul) << kernels.name;
             }
@@ -635,8 +636,12 @@ TEST(TextBuffer, HoldsAsManyBytesAsAsked) {
 // A folder of its own for the loader's files, removed with what it holds.
 struct Scratch {
     Scratch() {
-        char pattern[] = "/tmp/txtsearch-test-XXXXXX";
-        path = mkdtemp(pattern);
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "txtsearch-test-XXXXXX").string();
+        if (mkdtemp(&pattern[0]) == nullptr) {
+            throw std::runtime_error("mkdtemp failed");
+        }
+        path = pattern;
     }
     ~Scratch() { std::filesystem::remove_all(path); }
     std::string file(const std::string &name, const std::string &bytes) const {
@@ -780,9 +785,9 @@ TEST(FastestKernels, IsTheWidestThisCpuHas) {
 }
 
 TEST(LoadFile, TheLengthMustFitASigned32BitLong) {
-    EXPECT_TRUE(fits_in_a_long(0));
-    EXPECT_TRUE(fits_in_a_long(2147483647LL));
-    EXPECT_FALSE(fits_in_a_long(2147483648LL));
+    EXPECT_TRUE(within_file_size_limit(0));
+    EXPECT_TRUE(within_file_size_limit(2147483647LL));
+    EXPECT_FALSE(within_file_size_limit(2147483648LL));
     // A file that states 2 GiB is refused before any buffer is sought.
     Scratch scratch;
     const std::string path = scratch.file("big.txt", "x");

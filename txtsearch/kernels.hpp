@@ -6,7 +6,7 @@
 // instruction set is one file of its own and one row here.
 #pragma once
 
-#include "compiler.hpp"
+#include "compiler_and_cpu.hpp"
 #include "fold.hpp"
 #include "kernels_avx2.hpp"
 #include "kernels_neon.hpp"
@@ -28,11 +28,11 @@ struct Kernels {
     // sets ended when there is one. The pattern holds no NUL.
     std::size_t (*count_to_nul)(const unsigned char *text, std::size_t n,
                                 const unsigned char *pattern, std::size_t m, bool &ended);
-    // The same, of the matches that a byte other than refused follows; the
+    // The same, of the matches that a byte other than excluded_next follows; the
     // byte after a match may be that NUL.
-    std::size_t (*count_unfollowed_to_nul)(const unsigned char *text, std::size_t n,
-                                           const unsigned char *pattern, std::size_t m,
-                                           unsigned char refused, bool &ended);
+    std::size_t (*count_to_nul_not_followed_by)(const unsigned char *text, std::size_t n,
+                                                const unsigned char *pattern, std::size_t m,
+                                                unsigned char excluded_next, bool &ended);
     // Folds the CR LF pairs of text from fold on: the CR of every pair that
     // starts before end is dropped and the text up to end moved into place,
     // reading text[end] at the most. Returns how far it came, with
@@ -50,16 +50,16 @@ inline bool runs_on_every_cpu() {
 inline const Kernels compiled_kernels[] = {
 #if defined(TXTSEARCH_X86)
     {"avx2", compiler::cpu_has_avx2, avx2::count_matches, avx2::count_to_nul,
-     avx2::count_unfollowed_to_nul, avx2::fold_span},
+     avx2::count_to_nul_not_followed_by, avx2::fold_span},
     {"sse2", compiler::cpu_has_sse2, sse2::count_matches, sse2::count_to_nul,
-     sse2::count_unfollowed_to_nul, sse2::fold_span},
+     sse2::count_to_nul_not_followed_by, sse2::fold_span},
 #endif
 #if defined(TXTSEARCH_NEON)
     {"neon", compiler::cpu_has_neon, neon::count_matches, neon::count_to_nul,
-     neon::count_unfollowed_to_nul, neon::fold_span},
+     neon::count_to_nul_not_followed_by, neon::fold_span},
 #endif
     {"portable", runs_on_every_cpu, portable::count_matches, portable::count_to_nul,
-     portable::count_unfollowed_to_nul, portable::fold_span},
+     portable::count_to_nul_not_followed_by, portable::fold_span},
 };
 
 // The widest kernel this CPU can run.

@@ -2,7 +2,7 @@
 // 64-bit word, and a fold that lets memchr find each CR.
 #pragma once
 
-#include "compiler.hpp"
+#include "compiler_and_cpu.hpp"
 #include "fold.hpp"
 #include "two_way.hpp"
 

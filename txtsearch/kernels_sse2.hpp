@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "compiler.hpp"
+#include "compiler_and_cpu.hpp"
 #include "fold.hpp"
 #include "kernels_portable.hpp"
 #include "two_way.hpp"

@@ -15,7 +15,7 @@ namespace txtsearch {
 // The length must fit a signed 32-bit long, as on the 32-bit target.
 const long long max_file_size = 2147483647LL;
 
-inline bool fits_in_a_long(long long length) {
+inline bool within_file_size_limit(long long length) {
     return length <= max_file_size;
 }
 
@@ -71,7 +71,7 @@ inline Load read_to_end(File &file, std::size_t first_capacity, Text &text) {
             return Load::unreadable;
         }
         text.size += static_cast<std::size_t>(got);
-        if (!fits_in_a_long(static_cast<long long>(text.size))) {
+        if (!within_file_size_limit(static_cast<long long>(text.size))) {
             return Load::too_large;
         }
         if (got == 0) {
@@ -95,7 +95,7 @@ inline Load read_to_end(File &file, std::size_t first_capacity, Text &text) {
 // Loads the opened regular file whole into text, with a NUL after it.
 inline Load load_file(File &file, Text &text) {
     const long long length = stated_length(file);
-    if (!fits_in_a_long(length)) {
+    if (!within_file_size_limit(length)) {
         return Load::too_large;
     }
     return length > 0 ? read_stated(file, length, text)

@@ -26,13 +26,13 @@ namespace txtsearch {
 // How much of the text is taken at a time.
 const std::size_t search_stretch = std::size_t{1} << 17;
 
-// A pattern to count in a text up to its first NUL: when refuses is set, only
-// where the byte after it, which may be that NUL, is not `refused`.
+// A pattern to count in a text up to its first NUL: when excludes_next is set, only
+// where the byte after it, which may be that NUL, is not `excluded_next`.
 struct Search {
     const unsigned char *pattern;
     std::size_t m;
-    bool refuses;
-    unsigned char refused;
+    bool excludes_next;
+    unsigned char excluded_next;
 };
 
 // Counts search in text[0, size) up to its first NUL, where text[size] is a
@@ -43,7 +43,7 @@ inline std::size_t count_as_read(const char *text, std::size_t size, const Searc
                                  const Kernels &kernels) {
     const auto *bytes = reinterpret_cast<const unsigned char *>(text);
     // The bytes a match takes in the text.
-    const std::size_t window = search.m + (search.refuses ? 1 : 0);
+    const std::size_t window = search.m + (search.excludes_next ? 1 : 0);
     std::size_t occurrences = 0;
     std::size_t from = 0; // matches starting before this were counted
     for (std::size_t limit = 0; limit <= size;) {
@@ -51,9 +51,9 @@ inline std::size_t count_as_read(const char *text, std::size_t size, const Searc
         limit = size - limit > search_stretch ? limit + search_stretch : size + 1;
         bool ended = false;
         occurrences +=
-            search.refuses
-                ? kernels.count_unfollowed_to_nul(bytes + from, limit - from, search.pattern,
-                                                  search.m, search.refused, ended)
+            search.excludes_next
+                ? kernels.count_to_nul_not_followed_by(bytes + from, limit - from, search.pattern,
+                                                       search.m, search.excluded_next, ended)
                 : kernels.count_to_nul(bytes + from, limit - from, search.pattern, search.m, ended);
         if (ended) {
             break;

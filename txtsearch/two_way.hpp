@@ -42,21 +42,21 @@ inline std::ptrdiff_t maximal_suffix(const unsigned char *pattern, std::ptrdiff_
     return start;
 }
 
-// The refused byte of a plain count.
-const int nothing_refused = -1;
+// The excluded next byte of a plain count: none.
+const int no_excluded_next = -1;
 
-inline std::size_t count_refusing(const unsigned char *text, std::size_t n,
-                                  const unsigned char *pattern, std::size_t pattern_length,
-                                  int refused) {
+inline std::size_t count_not_followed_by(const unsigned char *text, std::size_t n,
+                                         const unsigned char *pattern, std::size_t pattern_length,
+                                         int excluded_next) {
     // The bytes a position must have in the text.
-    const std::size_t window = pattern_length + (refused == nothing_refused ? 0 : 1);
+    const std::size_t window = pattern_length + (excluded_next == no_excluded_next ? 0 : 1);
     if (window > n) {
         return 0;
     }
     const auto m = static_cast<std::ptrdiff_t>(pattern_length);
     const auto last = static_cast<std::ptrdiff_t>(n - window);
     const auto followed_well = [&](std::ptrdiff_t at) {
-        return refused == nothing_refused || text[at + m] != refused;
+        return excluded_next == no_excluded_next || text[at + m] != excluded_next;
     };
     std::ptrdiff_t period_forward = 0;
     std::ptrdiff_t period_reversed = 0;
@@ -117,20 +117,9 @@ inline std::size_t count_refusing(const unsigned char *text, std::size_t n,
 
 inline std::size_t count(const unsigned char *text, std::size_t n, const unsigned char *pattern,
                          std::size_t m) {
-    return count_refusing(text, n, pattern, m, nothing_refused);
+    return count_not_followed_by(text, n, pattern, m, no_excluded_next);
 }
 
 } // namespace two_way
-
-// The smallest period of a pattern, or m when it has none shorter; quadratic
-// in m, so for short patterns only.
-inline std::size_t smallest_period(const unsigned char *pattern, std::size_t m) {
-    for (std::size_t period = 1; period < m; ++period) {
-        if (std::memcmp(pattern, pattern + period, m - period) == 0) {
-            return period;
-        }
-    }
-    return m;
-}
 
 } // namespace txtsearch
