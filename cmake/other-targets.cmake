@@ -136,7 +136,7 @@ function(add_e2e_run runner run build bin_dir tests_dir target launcher kernel)
   separate_arguments(command UNIX_COMMAND "${launcher}")
   set(properties ${ARGN})
   list(FILTER properties EXCLUDE REGEX "^PROPERTIES$")
-  # Time-outs of about twice the slowest run measured (txtsearch_test: 50 s
+  # Time-outs of about twice the slowest run measured (txtsearch_test: 60-90 s
   # under qemu's pentium3 and Nehalem models; the others: under 4 s), with a
   # floor of a minute. Each test's name is printed as it starts, so the
   # output of one that hangs ends with the case that hung.
@@ -144,7 +144,7 @@ function(add_e2e_run runner run build bin_dir tests_dir target launcher kernel)
     set(name ${run}.in-process.${test})
     set(timeout 60)
     if(test STREQUAL txtsearch_test)
-      set(timeout 120)
+      set(timeout 180)
     endif()
     add_test(NAME ${name} COMMAND ${command} ${tests_dir}/${test})
     set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} ${properties})
