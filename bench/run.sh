@@ -20,6 +20,10 @@
 # 99 'a' against "aa" in 64 MiB of 'a', on each build: at most 1.5; and 49
 # 'a', a 'b' and 49 'a', which the skip of a repeat cannot take and only the
 # comparison budget before the two-way count keeps linear: at most 1.5 too.
+# In 64 MiB of "abab...", ("ab" x 25) "b" ("ab" x 23) "b", which passes the
+# filter at every other position and differs from the text only at its 51st
+# byte, against "ab": at most 8, which holds only while the comparison
+# budget hands such a text to the two-way count (without it, about 30).
 # Peak memory, with /usr/bin/time: at most the file's size plus 8 MiB.
 # In process, with Google Benchmark: the fold against memcpy of the same
 # buffer, the count against memchr.
@@ -63,6 +67,10 @@ printf '%s\naa\n' "$work/a64.txt" >"$work/aa"
 printf '%s\n%s\n' "$work/a64.txt" "$(printf 'a%.0s' $(seq 99))" >"$work/a99"
 a49=$(printf 'a%.0s' $(seq 49))
 printf '%s\n%sb%s\n' "$work/a64.txt" "$a49" "$a49" >"$work/a49ba49"
+yes ab | tr -d '\n' | head -c $((64 << 20)) >"$work/ab64.txt" || true
+printf '%s\nab\n' "$work/ab64.txt" >"$work/ab"
+printf '%s\n%sb%sb\n' "$work/ab64.txt" "$(printf 'ab%.0s' $(seq 25))" "$(printf 'ab%.0s' $(seq 23))" \
+  >"$work/late-mismatch"
 
 # Median seconds of each command, in the order given. In every round each
 # command runs once, in turn, so that whatever else the machine does falls
@@ -125,6 +133,8 @@ for b in "${builds[@]}"; do
   mapfile -t t < <(alternate 9 "${b#*=} < $work/aa" "${b#*=} < $work/a99" "${b#*=} < $work/a49ba49")
   check "${b%%=*}, 99 'a' / \"aa\" in 64 MiB of 'a'" "$(ratio "${t[1]}" "${t[0]}")" 1.5
   check "${b%%=*}, 49 'a', 'b', 49 'a' / \"aa\" in 64 MiB of 'a'" "$(ratio "${t[2]}" "${t[0]}")" 1.5
+  mapfile -t t < <(alternate 9 "${b#*=} < $work/ab" "${b#*=} < $work/late-mismatch")
+  check "${b%%=*}, a late mismatch / \"ab\" in 64 MiB of \"ab\"" "$(ratio "${t[1]}" "${t[0]}")" 8
 done
 
 file_kib=$(($(stat -c %s "$work/text256.txt") / 1024))
