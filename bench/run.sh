@@ -36,8 +36,10 @@ cmake --preset default >/dev/null
 cmake --build --preset default >/dev/null
 cmake --build --preset default --target make_text txtsearch_bench txtsearch_portable load_floor >/dev/null
 # The default build preset makes the native programs alone: the 32-bit x86
-# ones are made here, where their compiler is installed.
-if ninja -C build -t targets all 2>/dev/null | grep -q '^programs-linux-x86-32:'; then
+# ones are made here, where their compiler is installed. (grep reads the
+# whole list: with grep -q, ninja could be cut off by SIGPIPE, which
+# pipefail takes as no such target.)
+if ninja -C build -t targets all 2>/dev/null | grep '^programs-linux-x86-32:' >/dev/null; then
   cmake --build --preset default --target programs-linux-x86-32 >/dev/null
 fi
 work=$(mktemp -d)
