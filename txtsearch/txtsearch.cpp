@@ -1,18 +1,18 @@
 // txtsearch: counts how often a string occurs in a text file, overlapping
 // occurrences included.
 //
-// It asks for a file name, checks it against fixed rules (no * " < > ? |,
-// the first colon, if any, only as in "C:\", and from the last full stop,
-// if there is one, ".txt" in any case), loads the whole of a regular file in
-// binary mode, asks for a search string and writes the count in the text
-// with its CR LF pairs read as LF. The text is searched up to its first NUL byte. Names of at most
-// 259 bytes and search strings of at most 99 are taken; the rest of a longer
-// answer's line is read and dropped. A file is opened without waiting and
-// looked at before it is read, so no FIFO or device can make the program
-// wait. At a Windows console the answers are read as the characters typed,
-// held as UTF-8, and a piped name is read in the ANSI code page and held as
-// UTF-8 too (see platform.hpp); a window of its own waits for Enter at the
-// end (see common/console.hpp).
+// It asks for a file name, checks it against fixed rules (no * " < > ? |, the
+// first colon, if any, only as in "C:\", and from the last full stop, if there
+// is one, ".txt" in any case), loads the whole of a regular file in binary
+// mode, asks for a search string and writes the count in the text with its
+// CR LF pairs read as LF. The text is searched up to its first NUL byte. Names
+// of at most 259 bytes and search strings of at most 99 are taken; the rest of
+// a longer answer's line is read and dropped. A file is opened without waiting
+// and looked at before it is read, so no FIFO or device can make the program
+// wait. At a Windows console the answers are read as the characters typed, held
+// as UTF-8, and a piped name is read in the ANSI code page and held as UTF-8
+// too (see platform.hpp); a window of its own waits for Enter at the end (see
+// common/console.hpp).
 //
 // Exit status: 0 after a search; 1 when the name is rejected, the file cannot
 // be opened, is not a regular file or cannot be read, is 2 GiB or larger, the
