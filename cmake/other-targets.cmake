@@ -109,9 +109,9 @@ function(skip_run run missing packages say)
     message(STATUS "End-to-end run ${run} skipped: ${reason}")
   endif()
   string(REPLACE " " "+" names "${packages}")
-  add_test(NAME ${run}.unavailable.install.${names}
-           COMMAND sh -c "echo '${run}: ${reason}'; exit 77")
-  set_tests_properties(${run}.unavailable.install.${names} PROPERTIES SKIP_RETURN_CODE 77)
+  add_test(NAME ${run}.unavailable.install.${names} COMMAND ${CMAKE_COMMAND} -E echo "${run}: ${reason}")
+  set_tests_properties(${run}.unavailable.install.${names} PROPERTIES SKIP_REGULAR_EXPRESSION
+                                                                      "${run}: no ")
 endfunction()
 
 # Every end-to-end case run by runner against the programs in bin_dir, as

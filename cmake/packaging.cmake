@@ -1,6 +1,7 @@
 # The release packages, made with CPack from a build with BYTEVIEW_PACKAGE:
 #
-#   byteview-<version>-linux-<processor>.tar.gz  README, LICENSE, bin/ and share/
+#   byteview-<version>-<system>-<processor>.tar.gz  README, LICENSE, bin/ and share/
+#                                                 (linux, macos, freebsd: the build's own)
 #   byteview_<version>_<arch>.deb                 /usr/bin, the manual pages, copyright, changelog
 #   byteview-<version>-windows-x86.zip            the .exe files, README.txt, LICENSE.txt
 #
@@ -34,8 +35,14 @@ if(WIN32)
                  NEWLINE_STYLE CRLF)
   install(FILES ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/LICENSE.txt DESTINATION .)
 else()
-  set(CPACK_GENERATOR "TGZ;DEB")
-  set(CPACK_PACKAGE_FILE_NAME byteview-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
+  # Named for the system the build is for; the .deb on Linux alone.
+  string(TOLOWER "${CMAKE_SYSTEM_NAME}" system)
+  string(REPLACE "darwin" "macos" system "${system}")
+  set(CPACK_GENERATOR TGZ)
+  if(system STREQUAL "linux")
+    list(APPEND CPACK_GENERATOR DEB)
+  endif()
+  set(CPACK_PACKAGE_FILE_NAME byteview-${PROJECT_VERSION}-${system}-${CMAKE_SYSTEM_PROCESSOR})
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)

@@ -6,7 +6,6 @@
 #include "txtsearch/txtsearch.cpp"
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -14,9 +13,12 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
+#if !defined(_WIN32)
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 using namespace txtsearch;
 
@@ -633,6 +635,9 @@ TEST(TextBuffer, HoldsAsManyBytesAsAsked) {
     }
 }
 
+#if !defined(_WIN32)
+// The loader on POSIX files, pipes and FIFOs.
+
 // A folder of its own for the loader's files, removed with what it holds.
 struct Scratch {
     Scratch() {
@@ -749,6 +754,7 @@ TEST(OpenFile, NeverWaitsAndTellsTheKindOfWhatItOpened) {
         }
     }
 }
+#endif
 
 // The kernel this run's CPU should get: what the run says, where it runs
 // under a CPU model, or else, on x86, the widest that /proc/cpuinfo reports;
@@ -788,12 +794,14 @@ TEST(LoadFile, TheLengthMustFitASigned32BitLong) {
     EXPECT_TRUE(within_file_size_limit(0));
     EXPECT_TRUE(within_file_size_limit(2147483647LL));
     EXPECT_FALSE(within_file_size_limit(2147483648LL));
+#if !defined(_WIN32)
     // A file that states 2 GiB is refused before any buffer is sought.
     Scratch scratch;
     const std::string path = scratch.file("big.txt", "x");
     ASSERT_EQ(truncate(path.c_str(), 2147483648LL), 0);
     EXPECT_EQ(loaded(load_file, opened(path)),
               "!" + std::to_string(static_cast<int>(Load::too_large)));
+#endif
 }
 
 } // namespace

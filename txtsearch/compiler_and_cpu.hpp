@@ -12,6 +12,10 @@
 #if !defined(TXTSEARCH_PORTABLE) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define TXTSEARCH_X86 1
 #include <immintrin.h>
+#if defined(__APPLE__)
+#include <cstddef>
+#include <sys/sysctl.h>
+#endif
 #endif
 
 #if !defined(TXTSEARCH_PORTABLE) && defined(__GNUC__) && defined(__aarch64__)
@@ -62,7 +66,18 @@ inline void prefetch(const void *p) {
 #endif
 }
 
-#if defined(TXTSEARCH_X86)
+#if defined(TXTSEARCH_X86) && defined(__APPLE__)
+// Apple's toolchains may lack the runtime part of __builtin_cpu_supports;
+// the system says what the CPU has, and every Intel Mac has SSE2.
+inline bool cpu_has_sse2() {
+    return true;
+}
+inline bool cpu_has_avx2() {
+    int has = 0;
+    std::size_t size = sizeof has;
+    return sysctlbyname("hw.optional.avx2_0", &has, &size, nullptr, 0) == 0 && has != 0;
+}
+#elif defined(TXTSEARCH_X86)
 inline bool cpu_has_sse2() {
     return __builtin_cpu_supports("sse2");
 }

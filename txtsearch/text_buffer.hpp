@@ -10,8 +10,13 @@
 #include <cstdint>
 #include <new>
 
-#if defined(__linux__)
+#if !defined(_WIN32)
 #include <sys/mman.h>
+#endif
+// Huge pages are Linux's, and a build for plain POSIX has neither
+// MAP_ANONYMOUS nor madvise's MADV_HUGEPAGE.
+#if defined(__linux__) && defined(MAP_ANONYMOUS) && defined(MADV_HUGEPAGE)
+#define TXTSEARCH_HUGE_PAGES 1
 #endif
 
 namespace txtsearch {
@@ -19,7 +24,7 @@ namespace txtsearch {
 const std::size_t page = 4096;
 const std::size_t page_aligned_from = std::size_t{128} << 10;
 
-#if defined(__linux__)
+#if defined(TXTSEARCH_HUGE_PAGES)
 const std::size_t huge_page = std::size_t{2} << 20;
 
 inline std::size_t mapped_length(std::size_t bytes) {
@@ -51,7 +56,7 @@ inline char *allocate_text_buffer(std::size_t bytes) {
     if (bytes < page_aligned_from) {
         return new (std::nothrow) char[bytes];
     }
-#if defined(__linux__)
+#if defined(TXTSEARCH_HUGE_PAGES)
     if (bytes >= huge_page) {
         return allocate_mapped(bytes);
     }
@@ -68,7 +73,7 @@ inline void release_text_buffer(char *buffer, std::size_t bytes) {
         delete[] buffer;
         return;
     }
-#if defined(__linux__)
+#if defined(TXTSEARCH_HUGE_PAGES)
     if (bytes >= huge_page) {
         munmap(buffer, mapped_length(bytes));
         return;
