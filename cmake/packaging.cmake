@@ -3,28 +3,108 @@
 #   byteview-<version>-<system>-<processor>.tar.gz  README, LICENSE, bin/ and share/
 #                                                 (linux, macos, freebsd: the build's own)
 #   byteview_<version>_<arch>.deb                 /usr/bin, the manual pages, copyright, changelog
-#   byteview-<version>-windows-x86.zip            the .exe files, README.txt, LICENSE.txt
+#   byteview-<version>-windows-x86.zip            the .exe files, notes.txt, README.txt, LICENSE.txt
+#   SHA256SUMS                                    the packages' SHA-256, for sha256sum -c
 #
-# `cmake --workflow --preset package` makes all three in build-package/packages,
-# and nothing else there: the Linux ones from this build, the Windows one from
-# a MinGW sub-build of its own (build-package/windows-x86), which runs CPack
-# itself. CPack works in build-package/cpack and copies each package made.
+# `cmake --workflow --preset package` makes them all in build-package/packages,
+# and nothing else there, and ends by listing them with their SHA-256. On Linux this build makes the .deb; the .tar.gz
+# comes from a sub-build of its own (build-package/linux-static), whose
+# programs are linked statically, and the .zip from a MinGW sub-build
+# (build-package/windows-x86); each sub-build runs CPack itself. Elsewhere
+# this build makes the .tar.gz.
+#
+# The same source gives the same bytes, whoever builds it, wherever and
+# whenever: every time in a package is the source's (SOURCE_DATE_EPOCH when
+# set, else the commit's time, else the release day's), and
+# cmake/package-finish.cmake makes each archive again from what CPack packed
+# with its members sorted, owned by root and of fixed modes.
 
 set(BYTEVIEW_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages CACHE PATH
     "Where the release packages are put")
+option(BYTEVIEW_PACKAGE_SUB_BUILD "A sub-build that makes one package for another" OFF)
+
+# The time every file in the packages has, in seconds since 1970.
+if(NOT DEFINED BYTEVIEW_SOURCE_DATE_EPOCH)
+  if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(epoch $ENV{SOURCE_DATE_EPOCH})
+  else()
+    find_package(Git QUIET)
+    set(epoch "")
+    if(Git_FOUND)
+      execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
+                      OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET
+                      RESULT_VARIABLE failed)
+      if(failed)
+        set(epoch "")
+      endif()
+    endif()
+    if(NOT epoch MATCHES "^[0-9]+$")
+      # Midnight UTC of the release day, from the days since 1970-01-01.
+      string(REGEX MATCH "^([0-9]+)-0?([0-9]+)-0?([0-9]+)$" day "${BYTEVIEW_RELEASE_DATE}")
+      set(y ${CMAKE_MATCH_1})
+      set(m ${CMAKE_MATCH_2})
+      set(d ${CMAKE_MATCH_3})
+      if(m LESS_EQUAL 2)
+        math(EXPR y "${y} - 1")
+      endif()
+      math(EXPR era "${y} / 400")
+      math(EXPR yoe "${y} - ${era} * 400")
+      math(EXPR mp "(${m} + 9) % 12")
+      math(EXPR doy "(153 * ${mp} + 2) / 5 + ${d} - 1")
+      math(EXPR doe "${yoe} * 365 + ${yoe} / 4 - ${yoe} / 100 + ${doy}")
+      math(EXPR epoch "(${era} * 146097 + ${doe} - 719468) * 86400")
+    endif()
+  endif()
+  set(BYTEVIEW_SOURCE_DATE_EPOCH ${epoch})
+endif()
+if(NOT BYTEVIEW_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "SOURCE_DATE_EPOCH must be a number of seconds: ${BYTEVIEW_SOURCE_DATE_EPOCH}")
+endif()
+
 # Read by the scripts below when CPack runs them.
 set(CPACK_BYTEVIEW_PACKAGE_DIRECTORY ${BYTEVIEW_PACKAGE_DIRECTORY})
 set(CPACK_BYTEVIEW_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_BYTEVIEW_BINARY_DIR ${CMAKE_BINARY_DIR})
+set(CPACK_BYTEVIEW_SOURCE_DATE_EPOCH ${BYTEVIEW_SOURCE_DATE_EPOCH})
+set(CPACK_BYTEVIEW_SUB_BUILD ${BYTEVIEW_PACKAGE_SUB_BUILD})
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/package-project.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package-top-files.cmake)
-set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package-copy.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package-finish.cmake)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 set(CPACK_PACKAGE_NAME byteview)
 set(CPACK_PACKAGE_VENDOR "the byteview authors")
 set(CPACK_PACKAGE_CONTACT "byteview authors <byteview@users.noreply.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "console programs that show data at the byte level")
+# CPack works in cpack/ and puts its packages in the packages' folder, so
+# that the line it ends on names that.
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/cpack)
+set(CPACK_OUTPUT_FILE_PREFIX ${BYTEVIEW_PACKAGE_DIRECTORY})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 
+# A sub-build of the same source for one package, made by CPack there with
+# generator and given to the same packages' folder and time.
+function(byteview_package_build name generator)
+  include(ExternalProject)
+  ExternalProject_Add(package-${name}
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}
+    BINARY_DIR ${CMAKE_BINARY_DIR}/${name}
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+               -DBYTEVIEW_PACKAGE=ON
+               -DBYTEVIEW_PACKAGE_SUB_BUILD=ON
+               -DBYTEVIEW_PACKAGE_DIRECTORY=${BYTEVIEW_PACKAGE_DIRECTORY}
+               -DBYTEVIEW_SOURCE_DATE_EPOCH=${BYTEVIEW_SOURCE_DATE_EPOCH}
+               -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}
+               -DBYTEVIEW_TESTS=OFF
+               -DBYTEVIEW_BENCH=OFF
+               -DBYTEVIEW_OTHER_TARGETS=OFF
+               ${ARGN}
+    INSTALL_COMMAND ${CMAKE_COMMAND} -E chdir <BINARY_DIR> ${CMAKE_CPACK_COMMAND} -G ${generator}
+    BUILD_ALWAYS ON)
+endfunction()
+
+string(TOLOWER "${CMAKE_SYSTEM_NAME}" system)
+string(REPLACE "darwin" "macos" system "${system}")
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME byteview-${PROJECT_VERSION}-windows-x86)
@@ -33,16 +113,18 @@ if(WIN32)
                  ${CMAKE_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/LICENSE.txt @ONLY
                  NEWLINE_STYLE CRLF)
-  install(FILES ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/LICENSE.txt DESTINATION .)
+  # A sample for txtsearch, with the CR LF line ends a Windows editor writes.
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/notes.txt ${CMAKE_BINARY_DIR}/notes.txt @ONLY
+                 NEWLINE_STYLE CRLF)
+  install(FILES ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/LICENSE.txt
+                ${CMAKE_BINARY_DIR}/notes.txt DESTINATION .)
 else()
-  # Named for the system the build is for; the .deb on Linux alone.
-  string(TOLOWER "${CMAKE_SYSTEM_NAME}" system)
-  string(REPLACE "darwin" "macos" system "${system}")
-  set(CPACK_GENERATOR TGZ)
-  if(system STREQUAL "linux")
-    list(APPEND CPACK_GENERATOR DEB)
-  endif()
   set(CPACK_PACKAGE_FILE_NAME byteview-${PROJECT_VERSION}-${system}-${CMAKE_SYSTEM_PROCESSOR})
+  set(CPACK_GENERATOR TGZ)
+  if(system STREQUAL "linux" AND NOT BYTEVIEW_PACKAGE_STATIC)
+    set(CPACK_GENERATOR DEB)
+    byteview_package_build(linux-static TGZ -DBYTEVIEW_PACKAGE_STATIC=ON)
+  endif()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
@@ -53,6 +135,8 @@ else()
 them as hex bytes and in binary. memlayout shows where an array of records
 lies in memory and what its bytes are. txtsearch counts how often a string
 occurs in a text file, overlapping occurrences included.")
+  # The .tar.gz's README, for what was unpacked.
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/README-tarball.in ${CMAKE_BINARY_DIR}/README @ONLY)
   # Debian's copyright file and changelog, the latter in Debian's format,
   # made from CHANGELOG.md, and compressed. The package is Debian's own
   # (its version has no Debian revision), so the changelog is changelog.gz.
@@ -75,20 +159,11 @@ occurs in a text file, overlapping occurrences included.")
 
   # The Windows package, from a sub-build with the MinGW toolchain.
   find_program(BYTEVIEW_PACKAGE_MINGW NAMES i686-w64-mingw32-g++-win32 i686-w64-mingw32-g++)
-  if(BYTEVIEW_PACKAGE_MINGW)
-    include(ExternalProject)
-    ExternalProject_Add(package-windows-x86
-      SOURCE_DIR ${PROJECT_SOURCE_DIR}
-      BINARY_DIR ${CMAKE_BINARY_DIR}/windows-x86
-      CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/windows-x86.cmake
-                 -DCMAKE_BUILD_TYPE=Release
-                 -DBYTEVIEW_PACKAGE=ON
-                 -DBYTEVIEW_PACKAGE_DIRECTORY=${BYTEVIEW_PACKAGE_DIRECTORY}
-                 -DBYTEVIEW_TESTS=OFF
-                 -DBYTEVIEW_BENCH=OFF
-                 -DBYTEVIEW_OTHER_TARGETS=OFF
-      INSTALL_COMMAND ${CMAKE_COMMAND} -E chdir <BINARY_DIR> ${CMAKE_CPACK_COMMAND} -G ZIP
-      BUILD_ALWAYS ON)
+  if(BYTEVIEW_PACKAGE_STATIC)
+    # The .tar.gz's sub-build makes that alone.
+  elseif(BYTEVIEW_PACKAGE_MINGW)
+    byteview_package_build(windows-x86 ZIP
+                           -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/windows-x86.cmake)
   else()
     message(STATUS "Windows package skipped: no MinGW-w64 cross compiler "
                    "(Debian: apt-get install g++-mingw-w64-i686)")

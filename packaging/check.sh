@@ -41,19 +41,51 @@ dialogues() {
 }
 
 tgz=$packages/byteview-$version-linux-$(uname -m).tar.gz
-deb=$(ls "$packages"/byteview_"$version"_*.deb)
+deb=$(ls "$packages"/byteview_"$version"_*.deb 2>/dev/null | head -n 1 || true)
+deb=${deb:-$packages/byteview_${version}_*.deb}
 zip=$packages/byteview-$version-windows-x86.zip
 for package in "$tgz" "$deb" "$zip"; do
   [ -f "$package" ] || { echo "FAIL: $package was not made" >&2; exit 1; }
 done
 
-expect "packages/ holds the three packages alone" "$(ls -A "$packages" | tr '\n' ' ')" \
-  "$(basename "$tgz") $(basename "$zip") $(basename "$deb") "
+expect "packages/ holds the three packages and SHA256SUMS alone" "$(ls -A "$packages" | tr '\n' ' ')" \
+  "SHA256SUMS $(basename "$tgz") $(basename "$zip") $(basename "$deb") "
+if (cd "$packages" && sha256sum -c --quiet SHA256SUMS); then
+  echo "ok   sha256sum -c SHA256SUMS"
+else
+  echo "FAIL sha256sum -c SHA256SUMS" >&2
+  failed=1
+fi
+# Every member owned by root, directories and programs 0755, the rest 0644.
+owners=$(tar -tvzf "$tgz" --numeric-owner | awk '{print $2}' | sort -u | tr '\n' ' ')
+expect "tar.gz members owned by 0/0" "$owners" "0/0 "
+expect "tar.gz members' modes" "$(tar -tvzf "$tgz" | awk '{print $1}' | sort -u | tr '\n' ' ')" \
+  "-rw-r--r-- -rwxr-xr-x drwxr-xr-x "
+expect "zip members' modes" "$(unzip -Z "$zip" | awk 'NR > 1 && /^[-d]/ {print $1}' | sort -u | tr '\n' ' ')" \
+  "-rw-r--r-- -rwxr-xr-x drwxr-xr-x "
+expect ".deb members' modes" "$(ar tv "$deb" | awk '{print $1 " " $2}' | sort -u | tr '\n' ' ')" "rw-r--r-- 0/0 "
 
 mkdir "$scratch/tgz" && tar -xzf "$tgz" -C "$scratch/tgz"
 top=$scratch/tgz/byteview-$version-linux-$(uname -m)
 expect "tar.gz top" "$(ls -A "$top" | tr '\n' ' ')" "LICENSE README bin share "
 dialogues "$top/bin"
+# The programs need no library of the system's, as the README says, and the
+# README names only what the tarball holds.
+for program in "$top"/bin/*; do
+  needs=$(readelf --dyn-syms -W "$program" 2>/dev/null | { grep -o 'GLIBC_[0-9.]*' || true; } | sort -uV | tail -n 1)
+  interpreter=$(readelf -l -W "$program" | { grep -c 'Requesting program interpreter' || true; })
+  expect "$(basename "$program") in the tar.gz is static" "${needs:-no glibc} $interpreter" "no glibc 0"
+done
+expect "tar.gz README says the programs are static" \
+  "$(grep -o 'The programs are linked statically' "$top/README")" "The programs are linked statically"
+for path in $(grep -oE '(bin|share)/[A-Za-z0-9_./-]*[A-Za-z0-9_]|LICENSE' "$top/README" | sort -u); do
+  if [ -e "$top/$path" ]; then
+    echo "ok   the tar.gz README's $path is in the tar.gz"
+  else
+    echo "FAIL the tar.gz README names $path, which the tar.gz does not hold" >&2
+    failed=1
+  fi
+done
 expect "tar.gz manual page" "$(zcat "$top/share/man/man1/txtsearch.1.gz" | head -n 1)" \
   ".TH TXTSEARCH 1 \"$release_month\" \"byteview $version\" \"User Commands\""
 # Each page as man shows it in a terminal of 80 columns: no line wider, and
@@ -90,6 +122,9 @@ expect "Debian changelog" "$(zcat "$scratch/deb/usr/share/doc/byteview/changelog
 mkdir "$scratch/zip" && (cd "$scratch/zip" && unzip -q "$zip")
 windows=$scratch/zip/byteview-$version-windows-x86
 dialogues "$windows" wine
+expect "the zip's notes.txt as README.txt's example counts it" \
+  "$(cd "$windows" && printf 'notes.txt\nana\n' | wine "$windows/txtsearch.exe")" \
+  "Enter filename: Enter string to search: Occurrences of 'ana': 3"
 e2e=$PWD/build/tests/e2e
 if [ -x "$e2e" ]; then
   if E2E_BIN_DIR=$windows E2E_TARGET=windows-x86 E2E_LAUNCHER=wine \
