@@ -12,6 +12,7 @@
 #   armhf            linux-armhf         qemu-arm
 #   armhf-cortex-r5f linux-armhf         qemu-arm -cpu cortex-r5f (no NEON)
 #   s390x            linux-s390x         qemu-s390x (big-endian)
+#   web              web                 the web page in headless Chromium (web/tests/launch.js)
 #
 # Each build is a sub-build of this one, in build/<build>/, from the toolchain
 # file cmake/<build>.cmake, made by the target programs-<build> wherever its
@@ -32,7 +33,7 @@ include(ExternalProject)
 
 # The builds: the name of each, its compilers (the first is named when none
 # is found) and its Debian package.
-set(BYTEVIEW_OTHER_BUILDS linux-x86-32 windows-x86 linux-aarch64 linux-armhf linux-s390x)
+set(BYTEVIEW_OTHER_BUILDS linux-x86-32 windows-x86 linux-aarch64 linux-armhf linux-s390x web)
 set(BYTEVIEW_linux-x86-32_COMPILERS i686-linux-gnu-g++)
 set(BYTEVIEW_linux-x86-32_PACKAGE g++-i686-linux-gnu)
 set(BYTEVIEW_windows-x86_COMPILERS i686-w64-mingw32-g++-win32 i686-w64-mingw32-g++)
@@ -43,6 +44,11 @@ set(BYTEVIEW_linux-armhf_COMPILERS arm-linux-gnueabihf-g++)
 set(BYTEVIEW_linux-armhf_PACKAGE g++-arm-linux-gnueabihf)
 set(BYTEVIEW_linux-s390x_COMPILERS s390x-linux-gnu-g++)
 set(BYTEVIEW_linux-s390x_PACKAGE g++-s390x-linux-gnu)
+set(BYTEVIEW_web_COMPILERS em++)
+set(BYTEVIEW_web_PACKAGE emscripten)
+# What each build makes: the programs, and for the web build its page.
+set(BYTEVIEW_BUILD_TARGETS bitcalc memlayout txtsearch)
+set(BYTEVIEW_web_TARGETS ${BYTEVIEW_BUILD_TARGETS} web-page)
 
 # programs-<build>, the sub-build of the programs with one toolchain, or a
 # line saying what to install for it. With with_tests it also makes, in a
@@ -57,6 +63,10 @@ function(add_other_build build in_process with_tests)
                    "(Debian: apt-get install ${BYTEVIEW_${build}_PACKAGE})")
     return()
   endif()
+  set(targets ${BYTEVIEW_BUILD_TARGETS})
+  if(DEFINED BYTEVIEW_${build}_TARGETS)
+    set(targets ${BYTEVIEW_${build}_TARGETS})
+  endif()
   ExternalProject_Add(programs-${build}
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${CMAKE_BINARY_DIR}/${build}
@@ -69,7 +79,7 @@ function(add_other_build build in_process with_tests)
                -DBYTEVIEW_CONSOLE_KEYS=${with_tests}
                -DBYTEVIEW_GTEST_SOURCE=${BYTEVIEW_GTEST_SOURCE}
                -DBYTEVIEW_BENCH=OFF
-    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target bitcalc memlayout txtsearch
+    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target ${targets}
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
   set_target_properties(programs-${build} PROPERTIES BYTEVIEW_IN_PROCESS ${in_process})
@@ -94,7 +104,7 @@ function(add_other_builds with_tests)
   endif()
   foreach(build ${BYTEVIEW_OTHER_BUILDS})
     set(in_process ${gtest_source})
-    if(build STREQUAL windows-x86)
+    if(build STREQUAL windows-x86 OR build STREQUAL web)
       set(in_process OFF)
     endif()
     add_other_build(${build} ${in_process} ${with_tests})
@@ -221,4 +231,26 @@ function(add_other_target_runs programs_dir runner)
   add_build_run(${runner} armhf-cortex-r5f linux-armhf linux-armhf portable qemu-arm qemu-user
                 -cpu cortex-r5f)
   add_build_run(${runner} s390x linux-s390x linux-s390x portable qemu-s390x qemu-user)
+
+  # The web page, each case typed into it in headless Chromium by
+  # Playwright, which npm installs into web/tests.
+  find_program(BYTEVIEW_NODE NAMES node nodejs)
+  find_program(BYTEVIEW_CHROMIUM NAMES chromium chromium-browser)
+  set(playwright ${PROJECT_SOURCE_DIR}/web/tests/node_modules/playwright-core/package.json)
+  if(NOT TARGET programs-web)
+    skip_run(web em++ emscripten OFF) # said already
+  elseif(NOT BYTEVIEW_NODE)
+    skip_run(web node nodejs ON)
+  elseif(NOT BYTEVIEW_CHROMIUM)
+    skip_run(web chromium chromium ON)
+  elseif(NOT EXISTS ${playwright})
+    set(reason "no playwright-core (npm ci --prefix web/tests)")
+    message(STATUS "End-to-end run web skipped: ${reason}")
+    add_test(NAME web.unavailable.npm-ci-in-web-tests COMMAND ${CMAKE_COMMAND} -E echo "web: ${reason}")
+    set_tests_properties(web.unavailable.npm-ci-in-web-tests PROPERTIES SKIP_REGULAR_EXPRESSION "web: no ")
+  else()
+    add_e2e_run(${runner} web web ${CMAKE_BINARY_DIR}/web/bin ${CMAKE_BINARY_DIR}/web/tests web
+                "${BYTEVIEW_NODE} ${PROJECT_SOURCE_DIR}/web/tests/launch.js" ""
+                PROPERTIES ENVIRONMENT BYTEVIEW_CHROMIUM=${BYTEVIEW_CHROMIUM} TIMEOUT 120)
+  endif()
 endfunction()

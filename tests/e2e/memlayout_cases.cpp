@@ -171,6 +171,7 @@ TEST(Memlayout, Report) {
 // Started in a window of its own, the report stays shown until Enter; from
 // a shell that shares the console it ends at once.
 TEST(Memlayout, ReportAtAConsoleThenTheWindowWaitsForEnter) {
+    E2E_SKIP_IN_BROWSER("the page is the console window");
     for (const bool shared : {false, true}) {
         SCOPED_TRACE(shared ? "started from a shell" : "a window of its own");
         e2e::TempDir dir;

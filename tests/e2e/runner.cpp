@@ -221,6 +221,9 @@ const Target &target() {
 bool on_windows() {
     return target().name.rfind("windows", 0) == 0;
 }
+bool in_browser() {
+    return target().name == "web";
+}
 bool pointers_are_64_bit() {
     const std::string &name = target().name;
     return name == "linux-x86-64" || name == "linux-aarch64" || name == "linux-s390x";
@@ -526,12 +529,82 @@ undeliverable_output(const std::string &input,
     return rows;
 }
 
+namespace {
+
+// Whether text is what a learner can type into a page's input line: valid
+// UTF-8, with no control character but the line feeds that end the lines
+// and tabs.
+bool typeable(const std::string &text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            if ((lead < 0x20 && lead != '\n' && lead != '\t') || lead == 0x7f) {
+                return false;
+            }
+            ++i;
+            continue;
+        }
+        const std::size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc2 ? 2 : 0;
+        if (length == 0 || lead > 0xf4 || i + length > text.size()) {
+            return false;
+        }
+        unsigned code = lead & (0xff >> (length + 1));
+        for (std::size_t k = 1; k < length; ++k) {
+            const unsigned char next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xc0) != 0x80) {
+                return false;
+            }
+            code = code << 6 | (next & 0x3f);
+        }
+        const unsigned least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < least[length] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+// Why a case cannot hold on the web page's build, or "" where it can: the
+// page has a terminal of its own, files that the learner puts in one
+// folder, and what can be typed.
+std::string why_not_in_browser(const Case &c) {
+    if (c.setup) {
+        return "a browser's file system has no FIFOs, devices, sockets or sparse files";
+    }
+    if (c.in != Stream::pipe || c.out_to != Stream::pipe) {
+        return "the page is the terminal: it has no pseudo-terminal, full device or closed stream";
+    }
+    if (c.input.rfind('/', 0) == 0) {
+        return "a browser has none of the system's own files (/dev, /proc): the page's file "
+               "system holds what is put into it";
+    }
+    if (!typeable(c.input)) {
+        return "the input holds bytes no one can type into a page (a NUL, a CR, a control "
+               "character, or bytes that are not UTF-8)";
+    }
+    for (const auto &file : c.files) {
+        if (file.first.find('/') != std::string::npos || !typeable(file.first)) {
+            return "a file picker gives the page a file's own name alone";
+        }
+    }
+    return "";
+}
+
+} // namespace
+
 void check(const std::string &program, const Case &c) {
     if (on_windows() && !c.skip_on_windows.empty()) {
         GTEST_SKIP() << c.skip_on_windows;
     }
     if (!on_windows() && !c.only_on_windows.empty()) {
         GTEST_SKIP() << c.only_on_windows;
+    }
+    if (in_browser()) {
+        const std::string why = why_not_in_browser(c);
+        if (!why.empty()) {
+            GTEST_SKIP() << "does not apply in a browser: " << why;
+        }
     }
     TempDir dir;
     for (const auto &file : c.files) {

@@ -7,7 +7,8 @@
 //   E2E_LAUNCHER  command put before the executable, split on blanks (wine, qemu-arm,
 //                 valgrind ...)
 //   E2E_TARGET    what the build was made for: linux-x86-64, linux-x86-32, windows-x86,
-//                 linux-aarch64, linux-armhf or linux-s390x
+//                 linux-aarch64, linux-armhf, linux-s390x or web (the web page, run by
+//                 web/tests/launch.js as the launcher)
 // Relative paths, of the folder and of the launcher, are taken from the
 // folder the runner starts in.
 #pragma once
@@ -31,8 +32,15 @@ struct Target {
 const Target &target();
 
 bool on_windows();
+bool in_browser();
 bool pointers_are_64_bit();
 bool big_endian();
+
+// Skips the test on the web page's build, where what it needs has no
+// place (reason says what), and says so.
+#define E2E_SKIP_IN_BROWSER(reason)                                                                \
+    if (e2e::in_browser())                                                                         \
+    GTEST_SKIP() << "does not apply in a browser: " << (reason)
 
 // terminal: standard input is a pseudo-terminal in canonical mode (echo
 // off), as when a user types at a shell; the input is typed on it.

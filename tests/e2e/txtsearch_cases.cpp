@@ -582,6 +582,7 @@ INSTANTIATE_TEST_SUITE_P(Console, Txtsearch, testing::ValuesIn(at_a_console()), 
 INSTANTIATE_TEST_SUITE_P(Windows, Txtsearch, testing::ValuesIn(on_windows_only()), e2e::case_name);
 
 TEST(Txtsearch, FileWithoutReadPermissionCannotBeOpened) {
+    E2E_SKIP_IN_BROWSER("a file picked in a page has no permissions");
     if (geteuid() == 0) {
         GTEST_SKIP() << "the tests run as root, who may read any file";
     }
@@ -632,6 +633,7 @@ TEST(TxtsearchOnWindows, TakesANameWithADriveLetterAndBackslashes) {
 // not wait. Looking up the kind by name and then opening the name would
 // open a FIFO swapped in between and wait there for a writer.
 TEST(Txtsearch, NeverWaitsOnANameSwappedBetweenAFileAndAFifo) {
+    E2E_SKIP_IN_BROWSER("a browser's file system has no FIFOs");
     if (e2e::on_windows()) {
         GTEST_SKIP() << "a FIFO has no counterpart on Windows";
     }
@@ -675,6 +677,7 @@ TEST(Txtsearch, NeverWaitsOnANameSwappedBetweenAFileAndAFifo) {
 // or extension; opening some of them waits for ever. Elsewhere they are
 // file names like any other.
 TEST(Txtsearch, ReservedDeviceNamesAreRefusedOnWindowsWithoutAWait) {
+    E2E_SKIP_IN_BROWSER("a file picker gives the page a file's own name alone, not its folder");
     const char *const names[] = {"AUX",     "aux.txt", "COM1", "com1.txt", "NUL",         "nul.txt",
                                  "Prn.Txt", "LPT9",    "CON",  "con.txt",  "sub\\Con.txt"};
     e2e::TempDir dir;
@@ -799,6 +802,7 @@ TEST(TxtsearchOnWindows, LoadsAFileOf1GiB) {
 // buffer, which must grow and keep every byte: the program's own
 // environment, with a long variable first, up to its first NUL.
 TEST(Txtsearch, ReadsAFileThatStatesNoLengthBeyondTheFirstBuffer) {
+    E2E_SKIP_IN_BROWSER("a browser's file system has no /proc");
     if (e2e::on_windows()) {
         GTEST_SKIP() << "the Windows build has no /proc";
     }

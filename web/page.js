@@ -1,0 +1,310 @@
+// The page's own part: one terminal for each program. A run starts a fresh
+// instance of the program's module, feeds it the lines typed in its
+// terminal, shows standard output and, marked, standard error as they come,
+// and shows the exit status when it ends. Files picked or dropped for
+// txtsearch are kept here and put into each run's file system.
+(function () {
+  'use strict';
+
+  var factories = {
+    bitcalc: window.byteview_bitcalc,
+    memlayout: window.byteview_memlayout,
+    txtsearch: window.byteview_txtsearch,
+  };
+
+  // name -> bytes, for txtsearch; the sample is there from the start.
+  var files = new Map();
+  files.set('notes.txt', new TextEncoder().encode(window.byteviewSample));
+
+  // What a program has not read yet of what was typed, in the form
+  // stdin.js reads it.
+  function makeInput() {
+    var waiting = [];
+    var input = {
+      pending: [],
+      ended: false,
+      wait: function () {
+        return new Promise(function (resolve) { waiting.push(resolve); });
+      },
+      push: function (bytes) {
+        if (input.ended) {
+          return;
+        }
+        input.pending.push(bytes);
+        wake();
+      },
+      end: function () {
+        input.ended = true;
+        wake();
+      },
+    };
+    function wake() {
+      var resolvers = waiting;
+      waiting = [];
+      resolvers.forEach(function (resolve) { resolve(); });
+    }
+    return input;
+  }
+
+  function Terminal(section) {
+    this.name = section.dataset.program;
+    this.section = section;
+    this.box = section.querySelector('.terminal');
+    this.screen = section.querySelector('.screen');
+    this.line = section.querySelector('.line');
+    this.status = section.querySelector('.status');
+    this.run_button = section.querySelector('.run');
+    this.end_button = section.querySelector('.end');
+    this.run_id = 0;
+    this.instance = null;
+    this.input = null;
+    this.segments = [];
+    this.flushing = false;
+    var self = this;
+    this.box.addEventListener('click', function () {
+      if (!self.line.disabled) {
+        self.line.focus();
+      }
+    });
+    this.line.addEventListener('keydown', function (event) { self.key(event); });
+    this.run_button.addEventListener('click', function () { self.start(true); });
+    this.end_button.addEventListener('click', function () { self.end_input(); });
+  }
+
+  // Output bytes of one stream ('out' or 'err'), shown once the program
+  // pauses or ends; a stream's UTF-8 is decoded across writes.
+  Terminal.prototype.write = function (kind, byte) {
+    var last = this.segments[this.segments.length - 1];
+    if (last && last.kind === kind) {
+      last.bytes.push(byte);
+    } else {
+      this.segments.push({ kind: kind, bytes: [byte] });
+    }
+    if (!this.flushing) {
+      this.flushing = true;
+      var self = this;
+      Promise.resolve().then(function () { self.flush(); });
+    }
+  };
+
+  Terminal.prototype.flush = function () {
+    this.flushing = false;
+    var segments = this.segments;
+    this.segments = [];
+    for (var i = 0; i < segments.length; i++) {
+      var decoder = this.decoders[segments[i].kind];
+      this.show(segments[i].kind, decoder.decode(new Uint8Array(segments[i].bytes), { stream: true }));
+    }
+  };
+
+  Terminal.prototype.show = function (kind, text) {
+    if (text === '') {
+      return;
+    }
+    var last = this.screen.lastChild;
+    if (last && last.className === kind) {
+      last.textContent += text;
+    } else {
+      var span = document.createElement('span');
+      span.className = kind;
+      if (kind === 'err') {
+        span.title = 'standard error';
+      }
+      span.textContent = text;
+      this.screen.appendChild(span);
+    }
+    this.box.scrollTop = this.box.scrollHeight;
+  };
+
+  Terminal.prototype.key = function (event) {
+    if (event.key === 'Enter') {
+      event.preventDefault();
+      this.send(this.line.value + '\n');
+    } else if (event.key === 'd' && event.ctrlKey && !event.altKey && !event.metaKey) {
+      event.preventDefault();
+      if (this.line.value === '') {
+        this.end_input();
+      } else {
+        this.send(this.line.value);
+      }
+    }
+  };
+
+  // What was typed goes to the program as UTF-8, and stays on the screen as
+  // a console echoes it.
+  Terminal.prototype.send = function (text) {
+    if (!this.input) {
+      return;
+    }
+    this.line.value = '';
+    this.show('in', text);
+    this.input.push(new TextEncoder().encode(text));
+  };
+
+  Terminal.prototype.end_input = function () {
+    if (!this.input || this.input.ended) {
+      return;
+    }
+    this.send(this.line.value);
+    this.input.end();
+    this.show('note', '[input ended]\n');
+  };
+
+  Terminal.prototype.set_running = function (running) {
+    this.line.disabled = !running;
+    this.end_button.disabled = !running;
+    this.section.dataset.state = running ? 'running' : 'ended';
+  };
+
+  // A new run, in a fresh instance; one still waiting for input is left
+  // for good, and says so.
+  Terminal.prototype.start = function (focus) {
+    var self = this;
+    var id = ++this.run_id;
+    if (this.instance || this.input) {
+      this.flush();
+      this.show('note', '\n[stopped: started again]\n');
+    }
+    this.screen.textContent = '';
+    this.status.textContent = 'running';
+    this.status.className = 'status';
+    delete this.section.dataset.exitStatus;
+    this.decoders = { out: new TextDecoder(), err: new TextDecoder() };
+    this.segments = [];
+    this.input = makeInput();
+    this.instance = null;
+    this.set_running(true);
+    var input = this.input;
+    var current = function () { return self.run_id === id; };
+    var options = {
+      byteviewInput: input,
+      stdout: function (byte) { if (byte !== null && current()) self.write('out', byte); },
+      stderr: function (byte) { if (byte !== null && current()) self.write('err', byte); },
+      print: function (text) { if (current()) self.show('note', text + '\n'); },
+      printErr: function (text) { if (current()) self.show('note', text + '\n'); },
+      preRun: [function (module) {
+        if (self.name === 'txtsearch') {
+          files.forEach(function (bytes, name) { put_file(module, name, bytes); });
+        }
+      }],
+      onExit: function (status) { if (current()) self.finish(status); },
+      onAbort: function (what) { if (current()) self.failed('the program stopped: ' + what); },
+    };
+    factories[this.name](options).then(function (instance) {
+      if (!current()) {
+        return;
+      }
+      self.instance = instance;
+      if (focus) {
+        self.line.focus({ preventScroll: true });
+      }
+      return instance.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true })
+        .then(function (status) {
+          // The C runtime's exit flushes the streams and calls onExit.
+          try {
+            instance._exit(status);
+          } catch (e) {
+            if (!(e && e.name === 'ExitStatus')) {
+              throw e;
+            }
+          }
+          if (current()) {
+            self.finish(status);
+          }
+        });
+    }).catch(function (e) {
+      if (current() && !(e && e.name === 'ExitStatus')) {
+        self.failed(String(e && e.message ? e.message : e));
+      }
+    });
+  };
+
+  Terminal.prototype.finish = function (status) {
+    if (this.section.dataset.exitStatus !== undefined) {
+      return;
+    }
+    this.flush();
+    this.input = null;
+    this.instance = null;
+    this.set_running(false);
+    this.section.dataset.exitStatus = String(status);
+    this.status.textContent = 'exit status ' + status;
+    this.status.className = status === 0 ? 'status' : 'status failed';
+  };
+
+  Terminal.prototype.failed = function (message) {
+    this.flush();
+    this.show('note', '\n[' + message + ']\n');
+    this.input = null;
+    this.instance = null;
+    this.set_running(false);
+    this.section.dataset.exitStatus = 'none';
+    this.status.textContent = 'stopped without an exit status';
+    this.status.className = 'status failed';
+  };
+
+  // A file in a run's working folder, under its own name.
+  function put_file(module, name, bytes) {
+    try {
+      module.FS.writeFile(module.FS.cwd().replace(/\/$/, '') + '/' + name, bytes, { canOwn: true });
+      return true;
+    } catch (e) {
+      return false;
+    }
+  }
+
+  var terminals = {};
+  document.querySelectorAll('section.program').forEach(function (section) {
+    terminals[section.dataset.program] = new Terminal(section);
+  });
+
+  // txtsearch's files: from the picker or dropped on its box, each kept
+  // under its own name and put into a run that is already going too.
+  var search = terminals.txtsearch;
+  var listing = search.section.querySelector('.files');
+  function list_files() {
+    var names = [];
+    files.forEach(function (bytes, name) { names.push(name + ' (' + bytes.length + ' bytes)'); });
+    listing.textContent = 'txtsearch sees: ' + names.join(', ');
+  }
+  function add_files(list) {
+    var reads = Array.prototype.map.call(list, function (file) {
+      return file.arrayBuffer().then(function (buffer) {
+        var bytes = new Uint8Array(buffer);
+        files.set(file.name, bytes);
+        if (search.instance) {
+          put_file(search.instance, file.name, bytes);
+        }
+      }, function () {
+        search.show('note', '[' + file.name + ' could not be read by the page]\n');
+      });
+    });
+    return Promise.all(reads).then(list_files);
+  }
+  var picker = search.section.querySelector('.pick');
+  picker.addEventListener('change', function () {
+    add_files(picker.files).then(function () {
+      picker.value = '';
+      search.section.dataset.files = String(files.size);
+    });
+  });
+  search.section.addEventListener('dragover', function (event) {
+    event.preventDefault();
+    search.section.classList.add('dragging');
+  });
+  search.section.addEventListener('dragleave', function () {
+    search.section.classList.remove('dragging');
+  });
+  search.section.addEventListener('drop', function (event) {
+    event.preventDefault();
+    search.section.classList.remove('dragging');
+    add_files(event.dataTransfer.files).then(function () {
+      search.section.dataset.files = String(files.size);
+    });
+  });
+  list_files();
+  search.section.dataset.files = String(files.size);
+
+  Object.keys(terminals).forEach(function (name) { terminals[name].start(false); });
+  window.byteviewTerminals = terminals;
+})();
