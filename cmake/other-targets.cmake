@@ -252,5 +252,9 @@ function(add_other_target_runs programs_dir runner)
     add_e2e_run(${runner} web web ${CMAKE_BINARY_DIR}/web/bin ${CMAKE_BINARY_DIR}/web/tests web
                 "${BYTEVIEW_NODE} ${PROJECT_SOURCE_DIR}/web/tests/launch.js" ""
                 PROPERTIES ENVIRONMENT BYTEVIEW_CHROMIUM=${BYTEVIEW_CHROMIUM} TIMEOUT 120)
+    # What only the page shows, against the native programs (web/tests/page-tests.js).
+    add_test(NAME web.page COMMAND ${BYTEVIEW_NODE} --test ${PROJECT_SOURCE_DIR}/web/tests/page-tests.js)
+    set_tests_properties(web.page PROPERTIES TIMEOUT 600 ENVIRONMENT
+      "BYTEVIEW_PAGE=${CMAKE_BINARY_DIR}/web/web/index.html;BYTEVIEW_NATIVE_BIN=${programs_dir};BYTEVIEW_CHROMIUM=${BYTEVIEW_CHROMIUM}")
   endif()
 endfunction()

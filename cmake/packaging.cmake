@@ -4,14 +4,16 @@
 #                                                 (linux, macos, freebsd: the build's own)
 #   byteview_<version>_<arch>.deb                 /usr/bin, the manual pages, copyright, changelog
 #   byteview-<version>-windows-x86.zip            the .exe files, notes.txt, README.txt, LICENSE.txt
+#   byteview-<version>-web.zip                    index.html, the page, README.txt, LICENSE.txt
 #   SHA256SUMS                                    the packages' SHA-256, for sha256sum -c
 #
 # `cmake --workflow --preset package` makes them all in build-package/packages,
 # and nothing else there, and ends by listing them with their SHA-256. On Linux this build makes the .deb; the .tar.gz
 # comes from a sub-build of its own (build-package/linux-static), whose
-# programs are linked statically, and the .zip from a MinGW sub-build
-# (build-package/windows-x86); each sub-build runs CPack itself. Elsewhere
-# this build makes the .tar.gz.
+# programs are linked statically, the Windows .zip from a MinGW sub-build
+# (build-package/windows-x86) and the web page's from an Emscripten one
+# (build-package/web); each sub-build runs CPack itself. Elsewhere this
+# build makes the .tar.gz.
 #
 # The same source gives the same bytes, whoever builds it, wherever and
 # whenever: every time in a package is the source's (SOURCE_DATE_EPOCH when
@@ -105,7 +107,15 @@ endfunction()
 
 string(TOLOWER "${CMAKE_SYSTEM_NAME}" system)
 string(REPLACE "darwin" "macos" system "${system}")
-if(WIN32)
+if(EMSCRIPTEN)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME byteview-${PROJECT_VERSION}-web)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/README-web.txt.in ${CMAKE_BINARY_DIR}/README.txt
+                 @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/LICENSE.txt COPYONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/web/index.html ${CMAKE_BINARY_DIR}/README.txt
+                ${CMAKE_BINARY_DIR}/LICENSE.txt DESTINATION .)
+elseif(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME byteview-${PROJECT_VERSION}-windows-x86)
   # Notepad and the console both want CR LF.
@@ -159,14 +169,23 @@ occurs in a text file, overlapping occurrences included.")
 
   # The Windows package, from a sub-build with the MinGW toolchain.
   find_program(BYTEVIEW_PACKAGE_MINGW NAMES i686-w64-mingw32-g++-win32 i686-w64-mingw32-g++)
+  # And the web page's, from a sub-build with Emscripten.
+  find_program(BYTEVIEW_PACKAGE_EMCC NAMES emcc)
   if(BYTEVIEW_PACKAGE_STATIC)
     # The .tar.gz's sub-build makes that alone.
-  elseif(BYTEVIEW_PACKAGE_MINGW)
-    byteview_package_build(windows-x86 ZIP
-                           -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/windows-x86.cmake)
   else()
-    message(STATUS "Windows package skipped: no MinGW-w64 cross compiler "
-                   "(Debian: apt-get install g++-mingw-w64-i686)")
+    if(BYTEVIEW_PACKAGE_MINGW)
+      byteview_package_build(windows-x86 ZIP
+                             -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/windows-x86.cmake)
+    else()
+      message(STATUS "Windows package skipped: no MinGW-w64 cross compiler "
+                     "(Debian: apt-get install g++-mingw-w64-i686)")
+    endif()
+    if(BYTEVIEW_PACKAGE_EMCC)
+      byteview_package_build(web ZIP -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/web.cmake)
+    else()
+      message(STATUS "Web package skipped: no Emscripten (Debian: apt-get install emscripten)")
+    endif()
   endif()
 endif()
 

@@ -44,12 +44,13 @@ tgz=$packages/byteview-$version-linux-$(uname -m).tar.gz
 deb=$(ls "$packages"/byteview_"$version"_*.deb 2>/dev/null | head -n 1 || true)
 deb=${deb:-$packages/byteview_${version}_*.deb}
 zip=$packages/byteview-$version-windows-x86.zip
-for package in "$tgz" "$deb" "$zip"; do
+web=$packages/byteview-$version-web.zip
+for package in "$tgz" "$deb" "$zip" "$web"; do
   [ -f "$package" ] || { echo "FAIL: $package was not made" >&2; exit 1; }
 done
 
 expect "packages/ holds the three packages and SHA256SUMS alone" "$(ls -A "$packages" | tr '\n' ' ')" \
-  "SHA256SUMS $(basename "$tgz") $(basename "$zip") $(basename "$deb") "
+  "SHA256SUMS $(basename "$tgz") $(basename "$web") $(basename "$zip") $(basename "$deb") "
 if (cd "$packages" && sha256sum -c --quiet SHA256SUMS); then
   echo "ok   sha256sum -c SHA256SUMS"
 else
@@ -63,6 +64,8 @@ expect "tar.gz members' modes" "$(tar -tvzf "$tgz" | awk '{print $1}' | sort -u 
   "-rw-r--r-- -rwxr-xr-x drwxr-xr-x "
 expect "zip members' modes" "$(unzip -Z "$zip" | awk 'NR > 1 && /^[-d]/ {print $1}' | sort -u | tr '\n' ' ')" \
   "-rw-r--r-- -rwxr-xr-x drwxr-xr-x "
+expect "web zip members' modes" "$(unzip -Z "$web" | awk 'NR > 1 && /^[-d]/ {print $1}' | sort -u | tr '\n' ' ')" \
+  "-rw-r--r-- drwxr-xr-x "
 expect ".deb members' modes" "$(ar tv "$deb" | awk '{print $1 " " $2}' | sort -u | tr '\n' ' ')" "rw-r--r-- 0/0 "
 
 mkdir "$scratch/tgz" && tar -xzf "$tgz" -C "$scratch/tgz"
@@ -137,6 +140,19 @@ if [ -x "$e2e" ]; then
   fi
 else
   echo "FAIL no $e2e for the console runs: run cmake --workflow --preset default first" >&2
+  failed=1
+fi
+# The web page as unpacked, opened from disk in headless Chromium: one
+# dialogue of each program, nothing fetched.
+mkdir "$scratch/web" && (cd "$scratch/web" && unzip -q "$web")
+page=$scratch/web/byteview-$version-web/index.html
+expect "web zip top" "$(ls -A "$(dirname "$page")" | tr '\n' ' ')" "LICENSE.txt README.txt index.html "
+if [ -d web/tests/node_modules/playwright-core ] && BYTEVIEW_PAGE=$page \
+  node --test --test-name-pattern='from disk' web/tests/page-tests.js >"$scratch/web.log" 2>&1; then
+  echo "ok   the web zip's page runs a dialogue of each program, from disk and served"
+else
+  cat "$scratch/web.log" >&2 || true
+  echo "FAIL the web zip's page (needs node, chromium and npm ci --prefix web/tests)" >&2
   failed=1
 fi
 for text in README.txt LICENSE.txt; do

@@ -161,11 +161,12 @@
   Terminal.prototype.start = function (focus) {
     var self = this;
     var id = ++this.run_id;
-    if (this.instance || this.input) {
-      this.flush();
-      this.show('note', '\n[stopped: started again]\n');
-    }
+    var stopped = this.input !== null;
+    this.section.dataset.run = String(id);
     this.screen.textContent = '';
+    if (stopped) {
+      this.show('note', '[the run before, still going, was stopped]\n');
+    }
     this.status.textContent = 'running';
     this.status.className = 'status';
     delete this.section.dataset.exitStatus;
