@@ -26,7 +26,8 @@
 # budget hands such a text to the two-way count (without it, about 30).
 # Peak memory, with /usr/bin/time: at most the file's size plus 8 MiB.
 # In process, with Google Benchmark: the fold against memcpy of the same
-# buffer, the count against memchr.
+# buffer, the count against memchr. The web page's txtsearch against the
+# native one on 64 MiB of that text, with no goal yet.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -152,4 +153,15 @@ printf '%-62s %6.2f\n' "fold alone / memcpy, lines of varying length" \
   "$(ratio "$(median 'BM_fold<fold_line_ends>')" "$(median BM_memcpy_baseline)")"
 printf '%-62s %6.2f\n' "count \"the\" alone / memchr" \
   "$(ratio "$(median BM_count_the)" "$(median BM_memchr_baseline)")"
+
+# The web page in headless Chromium against the native build, on 64 MiB of
+# the same kind of text: reported, with no goal yet (bench/web.js).
+if ninja -C build -t targets all 2>/dev/null | grep '^programs-web:' >/dev/null &&
+  [ -d web/tests/node_modules/playwright-core ]; then
+  cmake --build --preset default --target programs-web >/dev/null
+  build/bench/make_text 64 >"$work/text64.txt"
+  node bench/web.js build/web/web/index.html build/bin/txtsearch "$work/text64.txt" 9
+else
+  echo "bench: no web page build or no playwright-core (npm ci --prefix web/tests), not measured" >&2
+fi
 exit $verdict
