@@ -23,7 +23,8 @@
 #include <string>
 
 namespace {
-const char *const invalid_operand_message = "Invalid operand: expected a number from 0 to 65535";
+const char *const invalid_operand_message =
+    "Invalid operand: expected a decimal number, digits only, from 0 to 65535";
 const char *const invalid_operation_message = "Invalid operation";
 const char *const write_error_message = "Failed to write output.";
 const unsigned long max_operand = 65535;

@@ -10,9 +10,9 @@
 // a longer answer's line is read and dropped. A file is opened without waiting
 // and looked at before it is read, so no FIFO or device can make the program
 // wait. At a Windows console the answers are read as the characters typed, held
-// as UTF-8, and a piped name is read in the ANSI code page and held as UTF-8
-// too (see platform.hpp); a window of its own waits for Enter at the end (see
-// common/console.hpp).
+// as UTF-8, and a piped name is taken as UTF-8 where it is valid UTF-8, else
+// read in the ANSI code page and held as UTF-8 too (see platform.hpp); a
+// window of its own waits for Enter at the end (see common/console.hpp).
 //
 // Exit status: 0 after a search; 1 when the name is rejected, the file cannot
 // be opened, is not a regular file or cannot be read, is 2 GiB or larger, the

@@ -14,7 +14,7 @@ const std::string prompts = "Enter the first operand (uint16_t): "
                             "Enter the second operand (uint16_t): ";
 const std::string first_prompt = "Enter the first operand (uint16_t): ";
 const std::string two_prompts = first_prompt + "Enter the operation (&, |, ^): ";
-const std::string bad_operand = "Invalid operand: expected a number from 0 to 65535\n";
+const std::string bad_operand = "Invalid operand: expected a decimal number, digits only, from 0 to 65535\n";
 const std::string bad_operation = "Invalid operation\n";
 
 const std::string xor_240_15 = prompts + "Result in hexadecimal: 00 f0 ^ 00 0f = 00 ff\n"

@@ -728,6 +728,32 @@ TEST(TxtsearchOnWindows, PipedNamesAreReadInADoubleByteCodePage) {
     }
 }
 
+// A piped name that is valid UTF-8 is read as UTF-8, so that one answers
+// file saved as UTF-8 opens café.txt and finds café in it; one in the ANSI
+// code page (1252 here) still names the same file.
+TEST(TxtsearchOnWindows, PipedNamesAreUtf8WhereValidElseInTheAnsiCodePage) {
+    if (!e2e::on_windows()) {
+        GTEST_SKIP() << "only Windows reads a piped name in its ANSI code page";
+    }
+    const struct {
+        const char *answers;
+        const char *out;
+    } rows[] = {
+        {"caf\xc3\xa9.txt\r\ncaf\xc3\xa9\r\n", "Occurrences of 'caf\xc3\xa9': 2\n"},
+        {"caf\xe9.txt\nx\n", "Occurrences of 'x': 1\n"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.answers);
+        e2e::TempDir dir;
+        e2e::write_file(dir.path + "/caf\xc3\xa9.txt", "caf\xc3\xa9 x caf\xc3\xa9\r\n");
+        const e2e::Outcome got = e2e::run("txtsearch", row.answers, dir.path, e2e::Stream::pipe,
+                                          e2e::Stream::pipe, 60, {{"LC_ALL", "C.UTF-8"}});
+        EXPECT_EQ(got.out, name_prompt + "Enter string to search: " + row.out);
+        EXPECT_EQ(got.err, "");
+        EXPECT_EQ(got.status, 0);
+    }
+}
+
 // The UTF-16 units of an ASCII text, to press as keys.
 std::vector<unsigned> keys_of(const std::string &ascii) {
     return std::vector<unsigned>(ascii.begin(), ascii.end());
