@@ -19,6 +19,7 @@
 #include <iostream>
 #include <istream>
 #include <limits>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -159,6 +160,46 @@ void drop_rest_of_line(std::istream &in) {
     in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
 }
 
+// Where the answers come from: standard input as the C runtime reads it,
+// or, at a Windows console, the lines typed there, as UTF-8, gathered in
+// text, so that a character is what was typed and not the console code
+// page's best fit for it, and the same token rules apply.
+struct Answers {
+    bool console;
+    bool ended;
+    std::stringstream text;
+};
+
+// The stream the next answer is read from. At a console it first takes
+// typed lines until what is left holds more than blanks or input has ended,
+// with every prompt shown before it waits.
+std::istream &next_answer(Answers &answers) {
+    if (!answers.console) {
+        return std::cin;
+    }
+    std::stringstream &in = answers.text;
+    while (!answers.ended) {
+        in.clear();
+        if (!is_end_of_input((in >> std::ws).peek())) {
+            break;
+        }
+        std::string line;
+        std::cout.flush();
+        if (!byteview::read_typed_line(line)) {
+            answers.ended = true;
+            break;
+        }
+        in.clear();
+        in << line;
+    }
+    return in;
+}
+
+// The stream the dialogue stopped on, whose line drop_rest_of_line ends.
+std::istream &current_answers(Answers &answers) {
+    return answers.console ? static_cast<std::istream &>(answers.text) : std::cin;
+}
+
 // Reports a failure that ends the run and returns its exit status.
 int fail(const char *message) {
     std::cerr << message << '\n';
@@ -182,19 +223,20 @@ int dialogue() {
     std::uint16_t operand1 = 0;
     std::uint16_t operand2 = 0;
     char operation = 0;
+    Answers answers{byteview::typed_at_console(), false, {}};
 
     std::cout << "Enter the first operand (uint16_t): ";
-    if (!read_operand(std::cin, operand1, Follower::blank_or_operation)) {
-        drop_rest_of_line(std::cin);
+    if (!read_operand(next_answer(answers), operand1, Follower::blank_or_operation)) {
+        drop_rest_of_line(current_answers(answers));
         return fail(invalid_operand_message);
     }
     std::cout << "Enter the operation (&, |, ^): ";
-    if (!read_operation(std::cin, operation)) {
+    if (!read_operation(next_answer(answers), operation)) {
         return fail(invalid_operation_message);
     }
     std::cout << "Enter the second operand (uint16_t): ";
-    const bool operand2_read = read_operand(std::cin, operand2, Follower::blank);
-    drop_rest_of_line(std::cin);
+    const bool operand2_read = read_operand(next_answer(answers), operand2, Follower::blank);
+    drop_rest_of_line(current_answers(answers));
     if (!operand2_read) {
         return fail(invalid_operand_message);
     }

@@ -9,6 +9,17 @@
 //   bool piped_lines_may_end_in_cr_lf()
 //       Whether a line from a pipe or a file, read as bytes, may end in CR LF
 //       by the system's own convention: true on Windows.
+//   bool typed_at_console()
+//       Whether standard input is a Windows console, whose lines are read
+//       with read_typed_line rather than through the C runtime, which would
+//       hand over the console's code page, best-fit conversions and all.
+//   bool read_typed_line(std::string &line)
+//       At a Windows console, reads one line up to Enter, whatever mode an
+//       earlier program left the console in, into line as UTF-8 with its
+//       line feed (a lone UTF-16 surrogate kept as its own three bytes,
+//       which no answer takes: no character is replaced); false once the
+//       console cannot be read or a Ctrl+Z opens the line, which ends the
+//       input. Never called elsewhere.
 //   void hold_own_window()
 //       Where the program has a console window of its own, which closes as
 //       soon as it ends (a Windows program started from Explorer, a shortcut
@@ -16,6 +27,10 @@
 //       line of its own and waits for one line typed at the console. Where a
 //       shell or another program shares the console, or standard input or
 //       output is a pipe or a file, it does nothing; so it does on Linux.
+//
+// console_windows.inc also gives txtsearch's Windows code what it shares
+// with these: is_console_handle, write_to_console and
+// read_console_line_units.
 #pragma once
 
 #if defined(_WIN32)

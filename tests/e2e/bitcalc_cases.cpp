@@ -14,7 +14,8 @@ const std::string prompts = "Enter the first operand (uint16_t): "
                             "Enter the second operand (uint16_t): ";
 const std::string first_prompt = "Enter the first operand (uint16_t): ";
 const std::string two_prompts = first_prompt + "Enter the operation (&, |, ^): ";
-const std::string bad_operand = "Invalid operand: expected a decimal number, digits only, from 0 to 65535\n";
+const std::string bad_operand =
+    "Invalid operand: expected a decimal number, digits only, from 0 to 65535\n";
 const std::string bad_operation = "Invalid operation\n";
 
 const std::string xor_240_15 = prompts + "Result in hexadecimal: 00 f0 ^ 00 0f = 00 ff\n"
@@ -172,8 +173,8 @@ std::vector<Case> at_a_terminal() {
         int status;
     } rows[] = {
         {"long_line_after_a_result", "240 ^ 15" + padding + "echo LEAKED\n", xor_240_15, "", 0},
-        {"long_line_after_a_rejected_first_operand", "abc" + padding + "echo LEAKED\n",
-         first_prompt, bad_operand, 1},
+        {"long_line_after_a_rejected_first_operand", "abc" + padding + "echo LEAKED\n", " | 256\n",
+         bad_operand, 1},
         {"long_line_after_a_rejected_second_operand", "240 ^ 70000" + padding + "echo LEAKED\n",
          prompts, bad_operand, 1},
         {"long_line_after_a_rejected_operation", "240 + 15" + padding + "echo LEAKED\n", prompts,
@@ -223,6 +224,47 @@ std::vector<Case> at_a_console() {
         c.time_limit = 60;
     }
     return rows;
+}
+
+// At a Windows console the answers are the characters typed, read whole
+// lines at a time whatever mode the console was left in, and split into
+// tokens as piped ones are: line input off or echo off changes nothing the
+// learner sees; a character that only looks like an operation or a digit
+// is refused; a Ctrl+Z inside a line is a character, not the end of input.
+TEST(BitcalcOnWindows, AnswersAtAConsoleAreTheCharactersTyped) {
+    using e2e::operator+;
+    const std::string answered =
+        "(uint16_t): 240 ^ 15\n" + std::string("Enter the operation (&, |, ^): ") +
+        "Enter the second operand (uint16_t): " + "Result in hexadecimal: 00 f0 ^ 00 0f = 00 ff\n" +
+        "Result in binary: \n00000000 11110000 ^\n" + "00000000 00001111 =\n00000000 11111111\n";
+    const struct {
+        const char *what;
+        std::string mode;
+        std::vector<unsigned> keys;
+        std::string out_ends_with;
+        std::string err;
+        int status;
+    } rows[] = {
+        {"line input off", "1", e2e::keys_of("240 ^ 15\r"), answered, "", 0},
+        {"echo off", "3", e2e::keys_of("240 ^ 15\r"), answered, "", 0},
+        {"a fullwidth ampersand", "",
+         e2e::keys_of("240 ") + std::vector<unsigned>{0xff06} + e2e::keys_of(" 15\r"),
+         "Enter the second operand (uint16_t): ", bad_operation, 1},
+        {"a modifier circumflex", "",
+         e2e::keys_of("240 ") + std::vector<unsigned>{0x02c6} + e2e::keys_of(" 15\r"),
+         "Enter the second operand (uint16_t): ", bad_operation, 1},
+        {"fullwidth digits", "",
+         std::vector<unsigned>{0xff12, 0xff15, 0xff15} + e2e::keys_of(" | 256\r"), " | 256\n",
+         bad_operand, 1},
+        {"a Ctrl+Z inside a line", "",
+         e2e::keys_of("240 ^ 1") + std::vector<unsigned>{0x1a} + e2e::keys_of("5\r"),
+         "Enter the second operand (uint16_t): ", bad_operand, 1},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        e2e::expect_at_console("bitcalc", {}, {false, row.mode, row.keys}, row.out_ends_with,
+                               row.err, row.status);
+    }
 }
 
 class Bitcalc : public testing::TestWithParam<Case> {};

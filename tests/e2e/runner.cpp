@@ -3,6 +3,7 @@
 
 #include "runner.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -527,6 +528,37 @@ undeliverable_output(const std::string &input,
         rows.push_back(c);
     }
     return rows;
+}
+
+std::vector<unsigned> keys_of(const std::string &ascii) {
+    return std::vector<unsigned>(ascii.begin(), ascii.end());
+}
+
+std::vector<unsigned> operator+(std::vector<unsigned> a, const std::vector<unsigned> &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+void expect_at_console(const std::string &program,
+                       const std::vector<std::pair<std::string, std::string>> &files,
+                       const ConsoleSetup &setup, const std::string &out_ends_with,
+                       const std::string &err, int status) {
+    if (!on_windows()) {
+        GTEST_SKIP() << "a Windows console's modes and UTF-16 keys";
+    }
+    if (!console_keys_helper_built()) {
+        GTEST_SKIP() << "no console_keys.exe beside the programs";
+    }
+    TempDir dir;
+    for (const auto &file : files) {
+        write_file(dir.path + "/" + file.first, file.second);
+    }
+    const Outcome got = run_at_console(program, "", dir.path, 30, setup);
+    EXPECT_GE(got.out.size(), out_ends_with.size()) << got.out;
+    EXPECT_EQ(got.out.substr(got.out.size() - std::min(got.out.size(), out_ends_with.size())),
+              out_ends_with);
+    EXPECT_EQ(got.err, err);
+    EXPECT_EQ(got.status, status);
 }
 
 namespace {

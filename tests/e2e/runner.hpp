@@ -105,6 +105,20 @@ bool console_keys_helper_built();
 Outcome run_at_console(const std::string &program, const std::string &input, const std::string &cwd,
                        int time_limit, const ConsoleSetup &setup = {});
 
+// The UTF-16 units of an ASCII text, to press as keys; and two such lists
+// one after the other.
+std::vector<unsigned> keys_of(const std::string &ascii);
+std::vector<unsigned> operator+(std::vector<unsigned> a, const std::vector<unsigned> &b);
+
+// Runs program at a Windows console set up by the runner's helper (a mode,
+// keys put into its input: see ConsoleSetup), in a folder holding files,
+// and checks that what the window shows ends with out_ends_with, and the
+// error and status exactly. Skips the test elsewhere.
+void expect_at_console(const std::string &program,
+                       const std::vector<std::pair<std::string, std::string>> &files,
+                       const ConsoleSetup &setup, const std::string &out_ends_with,
+                       const std::string &err, int status);
+
 // A fresh, empty folder that is removed with everything in it when the value
 // goes out of scope.
 struct TempDir {

@@ -19,6 +19,8 @@
 
 namespace {
 
+using e2e::operator+;
+
 using e2e::Case;
 
 const std::string name_prompt = "Enter filename: ";
@@ -754,45 +756,12 @@ TEST(TxtsearchOnWindows, PipedNamesAreUtf8WhereValidElseInTheAnsiCodePage) {
     }
 }
 
-// The UTF-16 units of an ASCII text, to press as keys.
-std::vector<unsigned> keys_of(const std::string &ascii) {
-    return std::vector<unsigned>(ascii.begin(), ascii.end());
-}
-
-std::vector<unsigned> operator+(std::vector<unsigned> a, const std::vector<unsigned> &b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-// Answers put into a console's input as key presses, or typed in a console
-// left in another mode, by the runner's helper (see e2e::ConsoleSetup).
-void expect_at_console(const std::vector<std::pair<std::string, std::string>> &files,
-                       const e2e::ConsoleSetup &setup, const std::string &out_ends_with,
-                       const std::string &err, int status) {
-    if (!e2e::on_windows()) {
-        GTEST_SKIP() << "a Windows console's modes and UTF-16 keys";
-    }
-    if (!e2e::console_keys_helper_built()) {
-        GTEST_SKIP() << "no console_keys.exe beside the programs";
-    }
-    e2e::TempDir dir;
-    for (const auto &file : files) {
-        e2e::write_file(dir.path + "/" + file.first, file.second);
-    }
-    const e2e::Outcome got = e2e::run_at_console("txtsearch", "", dir.path, 30, setup);
-    EXPECT_GE(got.out.size(), out_ends_with.size()) << got.out;
-    EXPECT_EQ(got.out.substr(got.out.size() - std::min(got.out.size(), out_ends_with.size())),
-              out_ends_with);
-    EXPECT_EQ(got.err, err);
-    EXPECT_EQ(got.status, status);
-}
-
 // A console whose line input an earlier program switched off (processed
 // input alone) still hands over each answer at Enter.
 TEST(TxtsearchOnWindows, AnswersAtAConsoleLeftWithoutLineInput) {
-    expect_at_console({{"notes.txt", "the cat\r\nthe hat\r\n"}},
-                      {false, "1", keys_of("notes.txt\rthe\r")}, "Occurrences of 'the': 2\n", "",
-                      0);
+    e2e::expect_at_console("txtsearch", {{"notes.txt", "the cat\r\nthe hat\r\n"}},
+                           {false, "1", e2e::keys_of("notes.txt\rthe\r")},
+                           "Occurrences of 'the': 2\n", "", 0);
 }
 
 // A lone UTF-16 surrogate has no UTF-8 form: the answer is refused, never
@@ -800,12 +769,13 @@ TEST(TxtsearchOnWindows, AnswersAtAConsoleLeftWithoutLineInput) {
 // count the U+FFFD in the text.
 TEST(TxtsearchOnWindows, ALoneSurrogateIsNeverReplaced) {
     const std::string replaced = "a\xef\xbf\xbd";
-    const std::vector<unsigned> lone = keys_of("a") + std::vector<unsigned>{0xd800};
-    expect_at_console({{replaced + ".txt", "x"}}, {false, "", lone + keys_of(".txt\rx\r")}, "",
-                      "Invalid filename.\n", 1);
-    expect_at_console({{"notes.txt", replaced}},
-                      {false, "", keys_of("notes.txt\r") + lone + keys_of("\r")}, "",
-                      "Invalid search string.\n", 1);
+    const std::vector<unsigned> lone = e2e::keys_of("a") + std::vector<unsigned>{0xd800};
+    e2e::expect_at_console("txtsearch", {{replaced + ".txt", "x"}},
+                           {false, "", lone + e2e::keys_of(".txt\rx\r")}, "", "Invalid filename.\n",
+                           1);
+    e2e::expect_at_console("txtsearch", {{"notes.txt", replaced}},
+                           {false, "", e2e::keys_of("notes.txt\r") + lone + e2e::keys_of("\r")}, "",
+                           "Invalid search string.\n", 1);
 }
 
 // A 32-bit Windows process has room for one buffer of a GiB only when it is
