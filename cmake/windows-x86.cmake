@@ -4,7 +4,8 @@
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
 find_program(CMAKE_CXX_COMPILER NAMES i686-w64-mingw32-g++-win32 i686-w64-mingw32-g++ REQUIRED)
-# GoogleTest, built for the in-process tests, asks for C as well.
+# Its C compiler too, where CMake asks for one; the Windows build makes no
+# in-process tests (MinGW's win32 threads have no std::mutex for GoogleTest).
 find_program(CMAKE_C_COMPILER NAMES i686-w64-mingw32-gcc-win32 i686-w64-mingw32-gcc)
 find_program(CMAKE_RC_COMPILER NAMES i686-w64-mingw32-windres)
 set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)

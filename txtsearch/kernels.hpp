@@ -3,7 +3,9 @@
 // the portable one on every input. The table below lists those compiled into
 // this build, widest first; the one that runs is the first whose CPU check
 // says yes, and the portable kernel, last, runs on every CPU. Adding an
-// instruction set is one file of its own and one row here.
+// instruction set takes a kernel file, its row here, its pragmas and CPU
+// check in compiler_and_cpu.hpp, and a run in cmake/other-targets.cmake for a
+// CPU model that has it (docs/speed.md).
 #pragma once
 
 #include "compiler_and_cpu.hpp"

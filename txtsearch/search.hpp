@@ -11,8 +11,9 @@
 // in the folded text is therefore the count of the pattern in the text as
 // read, or, for a pattern ending in CR, of its occurrences that a byte other
 // than LF follows (the NUL that ends the text among them); the text up to
-// its first NUL is the same either way. Only a pattern holding an LF, which
-// no typed line holds, needs the text folded.
+// its first NUL is the same either way. Only a pattern holding an LF (at a
+// Windows console, a line feed typed inside the line with Ctrl+J) needs the
+// text folded.
 #pragma once
 
 #include "fold.hpp"
