@@ -473,6 +473,17 @@ TEST(ReadLine, StoresOneLineAndTellsTooLongFromMissing) {
     }
 }
 
+// A line longer than the units looked at keeps as many as there is room
+// for, and no more, and counts every unit it saw.
+TEST(ConsoleLine, KeepsAtMostTheUnitsItHasRoomFor) {
+    ConsoleLine line{};
+    const std::wstring units(600, L'a');
+    take_console_units(line, units.data(), units.size());
+    EXPECT_EQ(line.kept, console_line_units);
+    EXPECT_EQ(line.seen, units.size());
+    EXPECT_FALSE(line.whole);
+}
+
 // A console line from the units a console hands over, in the reads given.
 Answer console_line_of(const std::vector<std::wstring> &reads, char *buffer, std::size_t capacity,
                        bool &whole) {
@@ -538,6 +549,13 @@ TEST(ConsoleLine, EndsAtEntersCrLfAndKeepsEveryOtherUnit) {
          true},
         {"a lone low surrogate", {std::wstring{0xdc00} + L"\r\n"}, Line::unreadable, "", true},
         {"a high surrogate last", {std::wstring{0xd800} + L"\r\n"}, Line::unreadable, "", true},
+        {"a high surrogate before a unit above the low ones",
+         {std::wstring{0xd800, 0xe000} + L"\r\n"},
+         Line::unreadable,
+         "",
+         true},
+        {"U+07FF, the last of two bytes", {L"\u07ff\r\n"}, Line::read, "\xdf\xbf", true},
+        {"U+0800, the first of three bytes", {L"\u0800\r\n"}, Line::read, "\xe0\xa0\x80", true},
     };
     for (const auto &row : table) {
         SCOPED_TRACE(row.what);

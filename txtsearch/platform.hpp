@@ -47,10 +47,9 @@ struct Answer {
     std::size_t length;
 };
 
-// How opening a name ended: a file, nothing that can be opened, a device
-// (refused without being opened where its name alone tells), or a file too
-// large for the system's own calls to open.
-enum class Opened { file, failed, device, too_large };
+// How opening a name ended: a file, nothing that can be opened, or a device
+// or socket (refused without being opened where its name alone tells).
+enum class Opened { file, failed, device_or_socket };
 
 // --- A line typed at a console, put together from its UTF-16 units ---
 //

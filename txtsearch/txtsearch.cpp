@@ -242,11 +242,9 @@ int dialogue() {
 
     File file;
     const Opened opened = open_file(filename, file);
-    if (opened == Opened::too_large) {
-        return fail("File too large.");
-    }
     if (opened != Opened::file) {
-        return fail(opened == Opened::device ? "Failed to read file." : "Failed to open file.");
+        return fail(opened == Opened::device_or_socket ? "Failed to read file."
+                                                       : "Failed to open file.");
     }
     const FileKind kind = kind_of(file);
     if (kind != FileKind::regular) {

@@ -6,12 +6,16 @@
 //
 //   console_keys <input mode in hex, or -> <units in hex, comma-separated, or -> <program>
 //
-// A CR unit is pressed as Enter. Exit status: the program's; 125 when the
+// A CR unit is pressed as Enter. A program that leaves the console's input
+// mode other than it found it is reported on standard error, as the line
+// "console_keys: input mode <before> left as <after>", so that a case that
+// expects no error fails. Exit status: the program's; 125 when the
 // arguments are wrong or the program cannot be started.
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -71,6 +75,8 @@ int main(int argc, char **argv) {
     if (std::strcmp(argv[2], "-") != 0 && (!parse_units(argv[2], units) || !press(units))) {
         return cannot_start;
     }
+    DWORD before = 0;
+    GetConsoleMode(in, &before);
     std::string command = std::string("\"") + argv[3] + "\"";
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
@@ -84,5 +90,11 @@ int main(int argc, char **argv) {
     GetExitCodeProcess(process.hProcess, &status);
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
+    DWORD after = 0;
+    GetConsoleMode(in, &after);
+    if (after != before) {
+        std::fprintf(stderr, "console_keys: input mode 0x%lx left as 0x%lx\n",
+                     static_cast<unsigned long>(before), static_cast<unsigned long>(after));
+    }
     return static_cast<int>(status);
 }

@@ -193,6 +193,7 @@ const Case cases[] = {
      1},
     {"missing_file", "missing.txt\nx\n", {}, name_prompt, "Failed to open file.\n", 1},
     {"input_ends_before_the_name", "", {}, name_prompt, "Failed to open file.\n", 1},
+    {"empty_name_line_opens_nothing", "\nx\n", {}, name_prompt, "Failed to open file.\n", 1},
     {"name_of_a_directory", "sub\nx\n", {}, name_prompt, "Failed to open file.\n", 1, "", make_sub},
     {"name_of_a_fifo",
      "pipe.txt\nx\n",
@@ -706,26 +707,34 @@ TEST(Txtsearch, ReservedDeviceNamesAreRefusedOnWindowsWithoutAWait) {
 
 // In a double-byte ANSI code page (932, Japanese) the second byte of a
 // character may be that of a \ or a |: the rules look at the characters the
-// name's bytes stand for. Neither name is a device's or breaks a rule, and
-// neither file exists (Wine's default code page would show them as other
-// names), so each fails to open.
+// name's bytes stand for. Neither of the first two names is a device's or
+// breaks a rule, and neither file exists (Wine's default code page would
+// show them as other names), so each fails to open; a lead byte with no
+// second byte is no character of the code page, and no name.
 TEST(TxtsearchOnWindows, PipedNamesAreReadInADoubleByteCodePage) {
     if (!e2e::on_windows()) {
         GTEST_SKIP() << "only Windows reads a piped name in its ANSI code page";
     }
-    const char *const names[] = {
-        "\x95\x5c"
-        "con.txt",      // a kanji, table, whose second byte is that of a backslash
-        "\x83\x7c.txt", // a katakana, po, whose second byte is that of a vertical bar
+    const struct {
+        const char *name;
+        const char *err;
+    } rows[] = {
+        // a kanji, table, whose second byte is that of a backslash
+        {"\x95\x5c"
+         "con.txt",
+         "Failed to open file.\n"},
+        // a katakana, po, whose second byte is that of a vertical bar
+        {"\x83\x7c.txt", "Failed to open file.\n"},
+        {"\x95.txt", "Invalid filename.\n"},
     };
-    for (const char *name : names) {
-        SCOPED_TRACE(name);
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
         e2e::TempDir dir;
         const e2e::Outcome got =
-            e2e::run("txtsearch", std::string(name) + "\nx\n", dir.path, e2e::Stream::pipe,
+            e2e::run("txtsearch", std::string(row.name) + "\nx\n", dir.path, e2e::Stream::pipe,
                      e2e::Stream::pipe, 60, {{"LC_ALL", "ja_JP.UTF-8"}});
         EXPECT_EQ(got.out, name_prompt);
-        EXPECT_EQ(got.err, "Failed to open file.\n");
+        EXPECT_EQ(got.err, row.err);
         EXPECT_EQ(got.status, 1);
     }
 }
