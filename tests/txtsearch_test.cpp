@@ -180,7 +180,7 @@ TEST(CountToNul, EveryKernelCountsUpToTheFirstNulInTheSamePass) {
 
 // A pattern that opens with a run of one byte is filtered by its first byte
 // unlike that one: every kernel, on runs of 'a' broken by a 'b' now and then,
-// against the plain count.
+// and on near misses of such a pattern, against the plain count.
 TEST(CountOccurrences, EveryKernelCountsPatternsOpeningWithARun) {
     std::mt19937 random(77);
     std::string text(70000, 'a');
@@ -198,6 +198,94 @@ TEST(CountOccurrences, EveryKernelCountsPatternsOpeningWithARun) {
                 ASSERT_EQ(kernels.count_to_nul(t, text.size(), p, pattern.size(), ended),
                           reference::count(text, pattern))
                     << kernels.name << ": " << pattern;
+            }
+        }
+    }
+    // A candidate that passes such a filter still has the second byte,
+    // which the filter skipped, compared.
+    std::string near_misses;
+    for (int k = 0; k < 2000; ++k) {
+        near_misses += k % 3 == 0 ? "aabcd " : "axbcd ";
+    }
+    const auto *near = reinterpret_cast<const unsigned char *>(near_misses.data());
+    for (const Kernels &kernels : runnable_kernels()) {
+        bool ended = false;
+        EXPECT_EQ(kernels.count_to_nul(near, near_misses.size(),
+                                       reinterpret_cast<const unsigned char *>("aabcd"), 5, ended),
+                  reference::count(near_misses, "aabcd"))
+            << kernels.name;
+    }
+}
+
+// Each runnable kernel's scan that stops where it would leave the rest of
+// the text to the two-way count (or at a NUL), by the kernel's name.
+using DirectScan = std::size_t (*)(const unsigned char *, std::size_t, const unsigned char *,
+                                   std::size_t, unsigned char, std::size_t &);
+std::vector<std::pair<std::string, DirectScan>> direct_scans() {
+    std::vector<std::pair<std::string, DirectScan>> scans;
+    for (const Kernels &kernels : runnable_kernels()) {
+        const std::string name = kernels.name;
+#if defined(TXTSEARCH_X86)
+        if (name == "avx2") {
+            scans.push_back({name, avx2::scan_matches<true, false>});
+        }
+        if (name == "sse2") {
+            scans.push_back({name, sse2::scan_matches<true, false>});
+        }
+#endif
+#if defined(TXTSEARCH_NEON)
+        if (name == "neon") {
+            scans.push_back({name, neon::scan_matches<true, false>});
+        }
+#endif
+        if (name == "portable") {
+            scans.push_back({name, portable::scan_matches<true, false>});
+        }
+    }
+    return scans;
+}
+
+// The direct scan keeps going where its filter passes no position, and hands
+// the text to the two-way count where its comparisons pass their budget, so
+// that neither a run of one byte nor a late mismatch costs more than linear
+// time: 49 'a', a 'b' and 49 'a' in 1 MiB of 'a' is scanned to its end; in
+// 64 KiB of "abab...", a pattern that passes the filter at every other
+// position and differs only at its 51st byte is handed over before half.
+TEST(CountOccurrences, EveryKernelsDirectScanStopsOnlyWhereItsBudgetIsSpent) {
+    std::string run_pattern = std::string(49, 'a') + "b" + std::string(49, 'a');
+    std::string late = "";
+    for (int k = 0; k < 25; ++k) {
+        late += "ab";
+    }
+    late += "b";
+    for (int k = 0; k < 23; ++k) {
+        late += "ab";
+    }
+    late += "b";
+    std::string abab;
+    while (abab.size() < (std::size_t{64} << 10)) {
+        abab += "ab";
+    }
+    const struct {
+        const char *what;
+        std::string text;
+        std::string pattern;
+        bool to_the_end;
+    } rows[] = {
+        {"a run of 'a'", std::string(std::size_t{1} << 20, 'a'), run_pattern, true},
+        {"a late mismatch", abab, late, false},
+    };
+    for (const auto &row : rows) {
+        const auto *t = reinterpret_cast<const unsigned char *>(row.text.data());
+        const auto *p = reinterpret_cast<const unsigned char *>(row.pattern.data());
+        for (const auto &scan : direct_scans()) {
+            SCOPED_TRACE(std::string(row.what) + ", " + scan.first);
+            std::size_t stop = 0;
+            EXPECT_EQ(scan.second(t, row.text.size(), p, row.pattern.size(), 0, stop), 0u);
+            if (row.to_the_end) {
+                EXPECT_GE(stop, row.text.size() - 4096);
+            } else {
+                EXPECT_LT(stop, row.text.size() / 2);
             }
         }
     }
