@@ -75,7 +75,13 @@ printf '%s\nab\n' "$work/ab64.txt" >"$work/ab"
 printf '%s\n%sb%sb\n' "$work/ab64.txt" "$(printf 'ab%.0s' $(seq 25))" "$(printf 'ab%.0s' $(seq 23))" \
   >"$work/late-mismatch"
 
-# Median seconds of each command, in the order given. In every round each
+die() {
+  echo "bench: $*" >&2
+  exit 1
+}
+
+# The median seconds of each command, in the order given, one a line in
+# $work/medians; a command that fails ends the run. In every round each
 # command runs once, in turn, so that whatever else the machine does falls
 # on all of them alike, and each round starts one command further on, so
 # that none always follows the same one; two rounds first warm the caches.
@@ -87,27 +93,42 @@ alternate() {
     for ((k = 0; k < $#; k++)); do
       i=$(((k + r + 2) % $#))
       start=$EPOCHREALTIME
-      eval "${commands[$i]}" >/dev/null 2>&1 || true
+      eval "${commands[$i]}" >/dev/null 2>"$work/stderr" ||
+        die "'${commands[$i]}' failed: $(head -c 300 "$work/stderr")"
       [ "$r" -ge 0 ] && awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.6f\n", b - a }' >>"$work/samples.$i"
     done
   done
+  : >"$work/medians"
   for ((i = 0; i < $#; i++)); do
-    sort -g "$work/samples.$i" | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
+    sort -g "$work/samples.$i" |
+      awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }' \
+        >>"$work/medians"
     rm -f "$work/samples.$i"
   done
+  mapfile -t t <"$work/medians"
 }
 
 verdict=0
-check() { # name ratio limit
-  if awk -v r="$2" -v l="$3" 'BEGIN { exit !(r <= l) }'; then
-    printf '%-62s %6.2f  (goal: at most %s) met\n' "$1" "$2" "$3"
+# a / b; a figure that is missing or not above zero ends the run.
+ratio() {
+  awk -v a="$1" -v b="$2" 'BEGIN { if (a !~ /^[0-9.e+-]+$/ || !(b + 0 > 0)) exit 1; printf "%.4f", a / b }' ||
+    die "no ratio of '$1' to '$2': a measurement is missing"
+}
+check() { # name a b limit: a / b is at most limit
+  local r
+  r=$(ratio "$2" "$3")
+  if awk -v r="$r" -v l="$4" 'BEGIN { exit !(r <= l) }'; then
+    printf '%-62s %6.2f  (goal: at most %s) met\n' "$1" "$r" "$4"
   else
-    printf '%-62s %6.2f  (goal: at most %s) MISSED\n' "$1" "$2" "$3"
+    printf '%-62s %6.2f  (goal: at most %s) MISSED\n' "$1" "$r" "$4"
     verdict=1
   fi
 }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", a / b }'; }
-scale() { printf '%-62s %6.2f\n' "$1" "$2"; }
+scale() { # name a b
+  local r
+  r=$(ratio "$2" "$3")
+  printf '%-62s %6.2f\n' "$1" "$r"
+}
 
 rounds=15
 floor="build/bench/load_floor $work/text256.txt"
@@ -121,38 +142,39 @@ for b in "${builds[@]}"; do
     names+=("${b%%=*}, \"the\" and a CR (the fold route)|$(goal_of "${b%%=*}" fold)")
   fi
 done
-mapfile -t t < <(alternate "$rounds" "${commands[@]}")
+alternate "$rounds" "${commands[@]}"
 echo "256 MiB of CR LF text; the load floor takes ${t[0]} s, the median of $rounds runs"
 for ((i = 0; i < ${#names[@]}; i++)); do
-  check "${names[$i]%%|*} / the load floor" "$(ratio "${t[$((i + 1))]}" "${t[0]}")" "${names[$i]##*|}"
+  check "${names[$i]%%|*} / the load floor" "${t[$((i + 1))]}" "${t[0]}" "${names[$i]##*|}"
 done
 # For scale, in rounds of their own: a process run after grep finds memory
 # slower to get, which would tilt the figures above.
-mapfile -t t < <(alternate 9 "$floor" "wc -l $work/text256.txt" "grep -c the $work/text256.txt | cat")
-scale "the load floor / wc -l, for scale" "$(ratio "${t[0]}" "${t[1]}")"
-scale "grep -c the / the load floor, for scale" "$(ratio "${t[2]}" "${t[0]}")"
+alternate 9 "$floor" "wc -l $work/text256.txt" "grep -c the $work/text256.txt | cat"
+scale "the load floor / wc -l, for scale" "${t[0]}" "${t[1]}"
+scale "grep -c the / the load floor, for scale" "${t[2]}" "${t[0]}"
 
 for b in "${builds[@]}"; do
-  mapfile -t t < <(alternate 9 "${b#*=} < $work/aa" "${b#*=} < $work/a99" "${b#*=} < $work/a49ba49")
-  check "${b%%=*}, 99 'a' / \"aa\" in 64 MiB of 'a'" "$(ratio "${t[1]}" "${t[0]}")" 1.5
-  check "${b%%=*}, 49 'a', 'b', 49 'a' / \"aa\" in 64 MiB of 'a'" "$(ratio "${t[2]}" "${t[0]}")" 1.5
-  mapfile -t t < <(alternate 9 "${b#*=} < $work/ab" "${b#*=} < $work/late-mismatch")
-  check "${b%%=*}, a late mismatch / \"ab\" in 64 MiB of \"ab\"" "$(ratio "${t[1]}" "${t[0]}")" 8
+  alternate 9 "${b#*=} < $work/aa" "${b#*=} < $work/a99" "${b#*=} < $work/a49ba49"
+  check "${b%%=*}, 99 'a' / \"aa\" in 64 MiB of 'a'" "${t[1]}" "${t[0]}" 1.5
+  check "${b%%=*}, 49 'a', 'b', 49 'a' / \"aa\" in 64 MiB of 'a'" "${t[2]}" "${t[0]}" 1.5
+  alternate 9 "${b#*=} < $work/ab" "${b#*=} < $work/late-mismatch"
+  check "${b%%=*}, a late mismatch / \"ab\" in 64 MiB of \"ab\"" "${t[1]}" "${t[0]}" 8
 done
 
 file_kib=$(($(stat -c %s "$work/text256.txt") / 1024))
 for input in the the-cr; do
-  peak_kib=$(/usr/bin/time -f %M build/bin/txtsearch <"$work/$input" 2>&1 >/dev/null | tail -n 1)
-  check "x86-64 peak memory above the file's size, MiB ($input)" "$(ratio $((peak_kib - file_kib)) 1024)" 8
+  # time's status is the program's, so a failing run ends this one.
+  /usr/bin/time -f %M -o "$work/peak" build/bin/txtsearch <"$work/$input" >/dev/null
+  peak_kib=$(tail -n 1 "$work/peak")
+  check "x86-64 peak memory above the file's size, MiB ($input)" $((peak_kib - file_kib)) 1024 8
 done
 
 build/bench/txtsearch_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_format=csv 2>/dev/null >"$work/bench.csv"
 median() { grep "\"$1_median\"" "$work/bench.csv" | cut -d, -f3; }
-printf '%-62s %6.2f\n' "fold alone / memcpy, lines of varying length" \
-  "$(ratio "$(median 'BM_fold<fold_line_ends>')" "$(median BM_memcpy_baseline)")"
-printf '%-62s %6.2f\n' "count \"the\" alone / memchr" \
-  "$(ratio "$(median BM_count_the)" "$(median BM_memchr_baseline)")"
+scale "fold alone / memcpy, lines of varying length" \
+  "$(median 'BM_fold<fold_line_ends>')" "$(median BM_memcpy_baseline)"
+scale "count \"the\" alone / memchr" "$(median BM_count_the)" "$(median BM_memchr_baseline)"
 
 # The web page in headless Chromium against the native build, on 64 MiB of
 # the same kind of text: reported, with no goal yet (bench/web.js).

@@ -27,17 +27,26 @@ expect() {
   fi
 }
 
+# run_one <what> <input> <line> <command...>: the command, run in the
+# scratch folder on input, writes the line and ends with status 0.
+run_one() {
+  local what=$1 input=$2 line=$3 out status=0
+  shift 3
+  out=$(cd "$scratch" && printf '%b' "$input" | "$@") || status=$?
+  expect "$what" "$out" "$line"
+  expect "$what: exit status" "$status" "0"
+}
+
 # dialogues <folder> [launcher]: one run of each program found in folder.
 dialogues() {
   local dir=$1 run=${2:-}
   local suffix=""
   [ -e "$dir/bitcalc.exe" ] && suffix=.exe
-  expect "bitcalc in $dir" "$(printf '240 ^ 15\n' | $run "$dir/bitcalc$suffix")" \
-    "00000000 11111111"
-  expect "memlayout in $dir" "$($run "$dir/memlayout$suffix")" "Size of name: 17"
   (cd "$scratch" && printf 'the cat\r\nthe hat\r\n' >notes.txt)
-  expect "txtsearch in $dir" "$(cd "$scratch" && printf 'notes.txt\nthe\n' | $run "$dir/txtsearch$suffix")" \
-    "Enter filename: Enter string to search: Occurrences of 'the': 2"
+  run_one "bitcalc in $dir" '240 ^ 15\n' "00000000 11111111" $run "$dir/bitcalc$suffix"
+  run_one "memlayout in $dir" '' "Size of name: 17" $run "$dir/memlayout$suffix"
+  run_one "txtsearch in $dir" 'notes.txt\nthe\n' \
+    "Enter filename: Enter string to search: Occurrences of 'the': 2" $run "$dir/txtsearch$suffix"
 }
 
 tgz=$packages/byteview-$version-linux-$(uname -m).tar.gz
@@ -95,7 +104,10 @@ expect "tar.gz manual page" "$(zcat "$top/share/man/man1/txtsearch.1.gz" | head 
 # a SEE ALSO naming the other two.
 for page in "$top"/share/man/man1/*.1.gz; do
   name=$(basename "$page" .1.gz)
-  shown=$(MANWIDTH=80 LC_ALL=C.UTF-8 man -l "$page" 2>/dev/null)
+  if ! shown=$(MANWIDTH=80 LC_ALL=C.UTF-8 man -l "$page" 2>"$scratch/man.err"); then
+    echo "FAIL man -l $page: $(cat "$scratch/man.err")" >&2
+    failed=1
+  fi
   width=$(printf '%s\n' "$shown" | wc -L)
   if [ "$width" -le 80 ]; then
     echo "ok   $name page fits 80 columns"
@@ -125,9 +137,9 @@ expect "Debian changelog" "$(zcat "$scratch/deb/usr/share/doc/byteview/changelog
 mkdir "$scratch/zip" && (cd "$scratch/zip" && unzip -q "$zip")
 windows=$scratch/zip/byteview-$version-windows-x86
 dialogues "$windows" wine
-expect "the zip's notes.txt as README.txt's example counts it" \
-  "$(cd "$windows" && printf 'notes.txt\nana\n' | wine "$windows/txtsearch.exe")" \
-  "Enter filename: Enter string to search: Occurrences of 'ana': 3"
+cp "$windows/notes.txt" "$scratch/notes.txt"
+run_one "the zip's notes.txt as README.txt's example counts it" 'notes.txt\nana\n' \
+  "Enter filename: Enter string to search: Occurrences of 'ana': 3" wine "$windows/txtsearch.exe"
 e2e=$PWD/build/tests/e2e
 if [ -x "$e2e" ]; then
   if E2E_BIN_DIR=$windows E2E_TARGET=windows-x86 E2E_LAUNCHER=wine \

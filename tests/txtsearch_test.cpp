@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 #if !defined(_WIN32)
+#include "tests/temp_dir.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -207,10 +209,10 @@ TEST(CountOccurrences, EveryKernelCountsPatternsOpeningWithARun) {
     for (int k = 0; k < 2000; ++k) {
         near_misses += k % 3 == 0 ? "aabcd " : "axbcd ";
     }
-    const auto *near = reinterpret_cast<const unsigned char *>(near_misses.data());
+    const auto *misses = reinterpret_cast<const unsigned char *>(near_misses.data());
     for (const Kernels &kernels : runnable_kernels()) {
         bool ended = false;
-        EXPECT_EQ(kernels.count_to_nul(near, near_misses.size(),
+        EXPECT_EQ(kernels.count_to_nul(misses, near_misses.size(),
                                        reinterpret_cast<const unsigned char *>("aabcd"), 5, ended),
                   reference::count(near_misses, "aabcd"))
             << kernels.name;
@@ -746,21 +748,13 @@ TEST(TextBuffer, HoldsAsManyBytesAsAsked) {
 
 // A folder of its own for the loader's files, removed with what it holds.
 struct Scratch {
-    Scratch() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "txtsearch-test-XXXXXX").string();
-        if (mkdtemp(&pattern[0]) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        path = pattern;
-    }
-    ~Scratch() { std::filesystem::remove_all(path); }
     std::string file(const std::string &name, const std::string &bytes) const {
-        const std::string at = path + "/" + name;
-        std::ofstream(at, std::ios::binary) << bytes;
+        const std::string at = folder.path + "/" + name;
+        tests::write_file(at, bytes);
         return at;
     }
-    std::string path;
+    tests::TempDir folder;
+    const std::string &path = folder.path;
 };
 
 // What the loader made of file, or the Load it failed with, as "!<n>".

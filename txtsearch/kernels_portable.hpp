@@ -32,7 +32,6 @@ struct Lanes {
         const std::uint64_t x = a ^ b;
         return ~(((x & low7) + low7) | x | low7);
     }
-    static vector both(vector a, vector b) { return a & b; }
     static vector either(vector a, vector b) { return a | b; }
     static vector but_not(vector a, vector b) { return a & ~b; }
     // The three comparisons at the cost of one: a byte of every pair agrees

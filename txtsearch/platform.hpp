@@ -61,7 +61,9 @@ enum class Opened { file, failed, device_or_socket };
 // that they are tested on every build.
 
 // The longest line, in UTF-16 units, that is looked at: more than any
-// answer's array holds in bytes, since every unit is a byte or more.
+// answer's array holds in bytes, since every unit is a byte or more (a
+// static_assert in txtsearch.cpp holds them so). A piped name's UTF-16 form
+// on Windows is made in a buffer of the same size.
 const std::size_t console_line_units = 512;
 
 struct ConsoleLine {

@@ -44,6 +44,12 @@ namespace txtsearch {
 namespace {
 const std::size_t filename_capacity = 260;      // 259 bytes and a NUL
 const std::size_t search_string_capacity = 100; // 99 bytes and a NUL
+// A typed line, and a piped name turned into UTF-8, are looked at in
+// console_line_units UTF-16 units (platform.hpp): room for one unit for each
+// byte of the longest answer, and so for every unit of one that fits.
+static_assert(console_line_units >= filename_capacity &&
+                  console_line_units >= search_string_capacity,
+              "a console line must hold as many units as an answer holds bytes");
 
 // --- Name rules ---
 

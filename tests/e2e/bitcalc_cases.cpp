@@ -173,8 +173,8 @@ std::vector<Case> at_a_terminal() {
         int status;
     } rows[] = {
         {"long_line_after_a_result", "240 ^ 15" + padding + "echo LEAKED\n", xor_240_15, "", 0},
-        {"long_line_after_a_rejected_first_operand", "abc" + padding + "echo LEAKED\n", " | 256\n",
-         bad_operand, 1},
+        {"long_line_after_a_rejected_first_operand", "abc" + padding + "echo LEAKED\n",
+         first_prompt, bad_operand, 1},
         {"long_line_after_a_rejected_second_operand", "240 ^ 70000" + padding + "echo LEAKED\n",
          prompts, bad_operand, 1},
         {"long_line_after_a_rejected_operation", "240 + 15" + padding + "echo LEAKED\n", prompts,

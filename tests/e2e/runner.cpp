@@ -203,7 +203,8 @@ std::vector<char *> with_variables_first(const Variables &given,
     return pointers_to(storage);
 }
 
-// The Windows form of an absolute path, as Wine's drive Z: maps the root.
+} // namespace
+
 std::string windows_path(const std::string &path) {
     std::string windows = "Z:" + path;
     for (char &c : windows) {
@@ -211,8 +212,6 @@ std::string windows_path(const std::string &path) {
     }
     return windows;
 }
-
-} // namespace
 
 const Target &target() {
     static const Target t = read_target();
@@ -490,27 +489,6 @@ Outcome run_at_console(const std::string &program, const std::string &input, con
         outcome.err = fold_crlf(outcome.err);
     }
     return outcome;
-}
-
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "e2e-XXXXXX").string();
-    if (mkdtemp(&pattern[0]) == nullptr) {
-        throw std::runtime_error("mkdtemp failed");
-    }
-    path = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-}
-
-void write_file(const std::string &path, const std::string &contents) {
-    std::ofstream file(path, std::ios::binary);
-    file.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-    if (!file) {
-        throw std::runtime_error("cannot write " + path);
-    }
 }
 
 std::vector<Case>

@@ -13,6 +13,8 @@
 // folder the runner starts in.
 #pragma once
 
+#include "tests/temp_dir.hpp"
+
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -85,6 +87,14 @@ std::string window_pause();
 // the tests folder beside their bin folder), which shares the console too:
 // it first sets the console's input mode to mode (hex, as SetConsoleMode
 // takes it) and puts keys, UTF-16 units, into its input.
+//
+// A program tells the two apart by the processes its console lists
+// (GetConsoleProcessList), itself alone or more: under Wine, cmd /c and
+// console_keys.exe are listed beside it. Real Windows counts alike: a
+// program double-clicked in Explorer is listed alone, one started from cmd,
+// PowerShell or Windows Terminal is listed with that shell, and the console
+// host itself (conhost.exe, OpenConsole.exe) is never listed. So the rule
+// stays "alone", a count of 1; these cases check it as Wine reports it.
 struct ConsoleSetup {
     bool shared = false;
     std::string mode = {};
@@ -119,17 +129,12 @@ void expect_at_console(const std::string &program,
                        const ConsoleSetup &setup, const std::string &out_ends_with,
                        const std::string &err, int status);
 
-// A fresh, empty folder that is removed with everything in it when the value
-// goes out of scope.
-struct TempDir {
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-    std::string path;
-};
+using tests::TempDir;
+using tests::write_file;
 
-void write_file(const std::string &path, const std::string &contents);
+// The Windows form of an absolute path, as Wine's drive Z: maps the root:
+// Z: and the path with backslashes.
+std::string windows_path(const std::string &path);
 
 // One end-to-end case: the name says what it asserts.
 struct Case {

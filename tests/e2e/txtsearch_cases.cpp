@@ -598,18 +598,6 @@ TEST(Txtsearch, FileWithoutReadPermissionCannotBeOpened) {
     EXPECT_EQ(got.status, 1);
 }
 
-// The name of path on Windows as Wine shows the Linux root: Z: and the path
-// with backslashes.
-std::string wine_name(const std::string &path) {
-    std::string name = "Z:" + path;
-    for (char &c : name) {
-        if (c == '/') {
-            c = '\\';
-        }
-    }
-    return name;
-}
-
 TEST(TxtsearchOnWindows, TakesANameWithADriveLetterAndBackslashes) {
     if (!e2e::on_windows()) {
         GTEST_SKIP() << "a drive letter and backslashes make a file name on Windows only";
@@ -619,13 +607,13 @@ TEST(TxtsearchOnWindows, TakesANameWithADriveLetterAndBackslashes) {
     mkdir((dir.path + "/sub.txt").c_str(), 0700);
 
     const e2e::Outcome file =
-        e2e::run("txtsearch", wine_name(dir.path + "/notes.txt") + "\nx\n", dir.path);
+        e2e::run("txtsearch", e2e::windows_path(dir.path + "/notes.txt") + "\nx\n", dir.path);
     EXPECT_EQ(file.out, found("x", 2));
     EXPECT_EQ(file.err, "");
     EXPECT_EQ(file.status, 0);
 
     const e2e::Outcome folder =
-        e2e::run("txtsearch", wine_name(dir.path + "/sub.txt") + "\nx\n", dir.path);
+        e2e::run("txtsearch", e2e::windows_path(dir.path + "/sub.txt") + "\nx\n", dir.path);
     EXPECT_EQ(folder.out, name_prompt);
     EXPECT_EQ(folder.err, "Failed to open file.\n");
     EXPECT_EQ(folder.status, 1);
