@@ -101,4 +101,6 @@ for package in "$first_packages"/*; do
   fi
 done
 (cd "$first_packages" && sha256sum -c --quiet SHA256SUMS) || { echo "FAIL sha256sum -c SHA256SUMS" >&2; failed=1; }
+echo "the packages of $commit, from both builds:"
+cat "$first_packages/SHA256SUMS"
 exit $failed
