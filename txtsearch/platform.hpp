@@ -29,6 +29,8 @@
 //   void close_file(File &file)
 #pragma once
 
+#include "common/utf8.hpp"
+
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
@@ -109,36 +111,20 @@ inline void take_console_units(ConsoleLine &line, const wchar_t *units, std::siz
 inline Answer utf8_of(const wchar_t *units, std::size_t n, char *buffer, std::size_t capacity) {
     buffer[0] = '\0';
     std::size_t length = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        unsigned long code = static_cast<unsigned long>(units[i]) & 0xffffu;
-        if (code >= 0xdc00 && code <= 0xdfff) {
+    for (std::size_t i = 0, used = 0; i < n; i += used) {
+        const unsigned long code = byteview::code_point_at(units, n, i, used);
+        if (byteview::is_surrogate(code)) {
             buffer[0] = '\0';
             return {Line::unreadable, 0};
         }
-        if (code >= 0xd800 && code <= 0xdbff) {
-            const unsigned long low =
-                i + 1 < n ? static_cast<unsigned long>(units[i + 1]) & 0xffffu : 0;
-            if (low < 0xdc00 || low > 0xdfff) {
-                buffer[0] = '\0';
-                return {Line::unreadable, 0};
-            }
-            code = 0x10000 + ((code - 0xd800) << 10) + (low - 0xdc00);
-            ++i;
-        }
-        const std::size_t bytes = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
-        if (length + bytes > capacity - 1) {
+        char bytes[4];
+        const std::size_t count = byteview::utf8_bytes(code, bytes);
+        if (length + count > capacity - 1) {
             buffer[0] = '\0';
             return {Line::too_long, 0};
         }
-        if (bytes == 1) {
-            buffer[length++] = static_cast<char>(code);
-        } else {
-            const unsigned char lead[] = {0, 0, 0xc0, 0xe0, 0xf0};
-            buffer[length++] = static_cast<char>(lead[bytes] | (code >> (6 * (bytes - 1))));
-            for (std::size_t k = bytes - 1; k > 0; --k) {
-                buffer[length++] = static_cast<char>(0x80 | ((code >> (6 * (k - 1))) & 0x3f));
-            }
-        }
+        std::memcpy(buffer + length, bytes, count);
+        length += count;
     }
     buffer[length] = '\0';
     return {Line::read, length};
