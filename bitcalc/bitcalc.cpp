@@ -4,7 +4,9 @@
 //
 // It asks for the first operand, the operation character and the second
 // operand on standard input, read as whitespace-separated tokens, so
-// "12 & 10" or "12&10" on one line answers all three questions.
+// "12 & 10" or "12&10" on one line answers all three questions. At a Windows
+// console the lines typed are read as the characters typed (see
+// common/console_line.hpp); one of more than 512 UTF-16 units is no answer.
 //
 // Exit status: 0 after a calculation; 1 when an operand is not a decimal
 // number from 0 to 65535, the operation is not one of &, | and ^, input ends
@@ -170,6 +172,11 @@ struct Answers {
     std::stringstream text;
 };
 
+// What a typed line too long to keep reads as: one character that neither
+// an operand nor the operation is, so the answer it was typed for is refused
+// as that answer's message says, as a piped answer of no use is.
+const char over_long_line[] = {'\0', '\n'};
+
 // The stream the next answer is read from. At a console it first takes
 // typed lines until what is left holds more than blanks or input has ended,
 // with every prompt shown before it waits.
@@ -185,12 +192,17 @@ std::istream &next_answer(Answers &answers) {
         }
         std::string line;
         std::cout.flush();
-        if (!byteview::read_typed_line(line)) {
+        const byteview::Typed typed = byteview::read_typed_line(line);
+        if (typed == byteview::Typed::ended) {
             answers.ended = true;
             break;
         }
         in.clear();
-        in << line;
+        if (typed == byteview::Typed::too_long) {
+            in.write(over_long_line, sizeof over_long_line);
+        } else {
+            in << line;
+        }
     }
     return in;
 }

@@ -13,13 +13,15 @@
 //       Whether standard input is a Windows console, whose lines are read
 //       with read_typed_line rather than through the C runtime, which would
 //       hand over the console's code page, best-fit conversions and all.
-//   bool read_typed_line(std::string &line)
+//   Typed read_typed_line(std::string &text)
 //       At a Windows console, reads one line up to Enter, whatever mode an
-//       earlier program left the console in, into line as UTF-8 with its
+//       earlier program left the console in, by the rules of
+//       console_line.hpp: Typed::line with text its UTF-8 form and Enter's
 //       line feed (a lone UTF-16 surrogate kept as its own three bytes,
-//       which no answer takes: no character is replaced); false once the
-//       console cannot be read or a Ctrl+Z opens the line, which ends the
-//       input. Never called elsewhere.
+//       which no answer takes: no character is replaced); Typed::too_long,
+//       text empty, for a line of more than console_line_units units, read
+//       to its end; Typed::ended once the console cannot be read or a Ctrl+Z
+//       opens the line, which ends the input. Never called elsewhere.
 //   void hold_own_window()
 //       Where the program has a console window of its own, which closes as
 //       soon as it ends (a Windows program started from Explorer, a shortcut

@@ -1,6 +1,7 @@
 // UTF-16 units read as code points, and code points written as UTF-8: plain
-// code, shared by what reads a Windows console, and tested on every build
-// (through txtsearch's ConsoleLine tests).
+// code, shared by what reads a Windows console (console_line.hpp, and
+// txtsearch's piped names), and tested on every build through both
+// programs' console line tests.
 #pragma once
 
 #include <cstddef>

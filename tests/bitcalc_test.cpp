@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -186,6 +188,67 @@ TEST(DropRestOfLine, ReadsUpToTheLineFeedAndNothingOnceInputHasEnded) {
     drop_rest_of_line(in);
     std::string rest((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(rest, "next");
+}
+
+// A line typed at a Windows console, from the units it hands over in the
+// reads given, as the dialogue's answers get it.
+TEST(TypedLine, IsTheUtf8OfTheUnitsUpToEnterAndAtMostTheUnitsKept) {
+    using byteview::Typed;
+    const std::wstring longest(byteview::console_line_units, L' ');
+    const struct {
+        const char *what;
+        std::vector<std::wstring> reads;
+        Typed typed;
+        std::string text;
+    } table[] = {
+        {"a line over two reads, Enter split",
+         {L"240 ^ 1", L"5\r", L"\n"},
+         Typed::line,
+         "240 ^ 15\n"},
+        {"Enter alone", {L"\r\n"}, Typed::line, "\n"},
+        {"a CR that Enter does not follow", {L"1\r5\r\n"}, Typed::line, "1\r5\n"},
+        {"Ctrl+Z first ends the input", {L"\x1a\r\n"}, Typed::ended, ""},
+        {"Ctrl+Z later is a character", {L"1\x1a\r\n"}, Typed::line, "1\x1a\n"},
+        {"the console gone at once", {}, Typed::ended, ""},
+        {"the console gone inside a line", {L"24"}, Typed::line, "24"},
+        {"a lone surrogate kept as its three bytes",
+         {std::wstring{L'1', 0xd800} + L"\r\n"},
+         Typed::line,
+         "1\xed\xa0\x80\n"},
+        {"a pair of surrogates",
+         {std::wstring{0xd83d, 0xde00} + L"\r\n"},
+         Typed::line,
+         "\xf0\x9f\x98\x80\n"},
+        {"the most units kept",
+         {longest + L"\r\n"},
+         Typed::line,
+         std::string(longest.size(), ' ') + "\n"},
+        {"one unit more", {longest, L"1\r\n"}, Typed::too_long, ""},
+    };
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.what);
+        byteview::ConsoleLine line{};
+        for (const std::wstring &read : row.reads) {
+            take_console_units(line, read.data(), read.size());
+        }
+        std::string text = "left over";
+        EXPECT_EQ(byteview::typed_line_text(line, text), row.typed);
+        EXPECT_EQ(text, row.text);
+    }
+}
+
+// A line too long to keep is refused as the answer it was typed for: an
+// operand, or the operation, which then is none.
+TEST(TypedLine, ALineTooLongToKeepIsNoAnswer) {
+    std::istringstream in(std::string(over_long_line, sizeof over_long_line));
+    std::uint16_t value = 7;
+    EXPECT_FALSE(read_operand(in, value, Follower::blank_or_operation));
+    EXPECT_EQ(value, 7);
+    in.clear();
+    in.seekg(0);
+    char operation = '&';
+    ASSERT_TRUE(read_operation(in, operation));
+    EXPECT_THROW(calculate(1, operation, 2), std::invalid_argument);
 }
 
 } // namespace

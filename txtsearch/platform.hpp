@@ -13,7 +13,8 @@
 //       dropped.
 //   bool write_console(const char *text, std::size_t n)
 //       Writes the UTF-8 text[0, n) to standard output, to a console as the
-//       characters they stand for; false when it cannot be delivered.
+//       characters they stand for (bytes that are no UTF-8, as a piped
+//       answer's may be, as they are); false when it cannot be delivered.
 //   Answer piped_name_in_utf8(char *buffer, std::size_t capacity, Answer answer)
 //       A name read as bytes from a pipe or a file, held as UTF-8 in place
 //       (Windows: from the ANSI code page; elsewhere the bytes as they are).
@@ -29,6 +30,7 @@
 //   void close_file(File &file)
 #pragma once
 
+#include "common/console_line.hpp"
 #include "common/utf8.hpp"
 
 #include <cstddef>
@@ -53,57 +55,14 @@ struct Answer {
 // or socket (refused without being opened where its name alone tells).
 enum class Opened { file, failed, device_or_socket };
 
-// --- A line typed at a console, put together from its UTF-16 units ---
+// --- A line typed at a console ---
 //
-// A console in line mode hands a line over as the UTF-16 units typed, in as
-// many reads as it takes, ended by Enter's CR LF; a line feed typed inside
-// the line (Ctrl+J) is a unit of it like any other. read_console_line (on
-// Windows) feeds every unit it reads to take_console_units until the line is
-// whole, then makes its answer with console_answer; both are plain code, so
-// that they are tested on every build.
+// read_console_line (on Windows) puts the line together as
+// common/console_line.hpp does for both programs, then makes its answer
+// with console_answer, plain code that is tested on every build.
 
-// The longest line, in UTF-16 units, that is looked at: more than any
-// answer's array holds in bytes, since every unit is a byte or more (a
-// static_assert in txtsearch.cpp holds them so). A piped name's UTF-16 form
-// on Windows is made in a buffer of the same size.
-const std::size_t console_line_units = 512;
-
-struct ConsoleLine {
-    wchar_t units[console_line_units]; // the units kept, UTF-16 units each
-    std::size_t kept;                  // how many, at most console_line_units
-    std::size_t seen;                  // the units of the line so far, kept or not
-    bool cr_pending;                   // the last unit was a CR, perhaps Enter's
-    bool whole;                        // Enter's CR LF has been read
-    bool ends_input;                   // the line began with Ctrl+Z
-};
-
-inline void keep_console_unit(ConsoleLine &line, wchar_t unit) {
-    if (unit == L'\x1a' && line.seen == 0) {
-        line.ends_input = true; // Ctrl+Z at the start of a line ends the input
-    }
-    ++line.seen;
-    if (line.kept < console_line_units) {
-        line.units[line.kept++] = unit;
-    }
-}
-
-// Takes units[0, n), as one read handed them over, into line; stops once the
-// line is whole.
-inline void take_console_units(ConsoleLine &line, const wchar_t *units, std::size_t n) {
-    for (std::size_t i = 0; i < n && !line.whole; ++i) {
-        if (line.cr_pending && units[i] == L'\n') {
-            line.whole = true;
-            break;
-        }
-        if (line.cr_pending) {
-            keep_console_unit(line, L'\r');
-        }
-        line.cr_pending = units[i] == L'\r';
-        if (!line.cr_pending) {
-            keep_console_unit(line, units[i]);
-        }
-    }
-}
+using byteview::console_line_units;
+using byteview::ConsoleLine;
 
 // The UTF-8 form of the UTF-16 units[0, n) in buffer, at most capacity - 1
 // bytes and a NUL: too_long where it does not fit, unreadable where it has
@@ -134,15 +93,13 @@ inline Answer utf8_of(const wchar_t *units, std::size_t n, char *buffer, std::si
 // was closed), in buffer as UTF-8, at most capacity - 1 bytes and a NUL.
 inline Answer console_answer(ConsoleLine &line, char *buffer, std::size_t capacity) {
     buffer[0] = '\0';
-    if (line.cr_pending && !line.whole) {
-        keep_console_unit(line, L'\r');
-        line.cr_pending = false;
-    }
-    if (line.ends_input || (line.seen == 0 && !line.whole)) {
+    switch (byteview::end_console_line(line)) {
+    case byteview::Typed::ended:
         return {Line::missing, 0};
-    }
-    if (line.kept < line.seen) {
+    case byteview::Typed::too_long:
         return {Line::too_long, 0};
+    case byteview::Typed::line:
+        break;
     }
     return utf8_of(line.units, line.kept, buffer, capacity);
 }

@@ -45,7 +45,7 @@ namespace {
 const std::size_t filename_capacity = 260;      // 259 bytes and a NUL
 const std::size_t search_string_capacity = 100; // 99 bytes and a NUL
 // A typed line, and a piped name turned into UTF-8, are looked at in
-// console_line_units UTF-16 units (platform.hpp): room for one unit for each
+// console_line_units UTF-16 units (common/console_line.hpp): room for one unit for each
 // byte of the longest answer, and so for every unit of one that fits.
 static_assert(console_line_units >= filename_capacity &&
                   console_line_units >= search_string_capacity,
@@ -194,16 +194,13 @@ int fail(const char *message) {
     return 1;
 }
 
-// Writes the result line, the search string as it was typed; false when it
-// cannot be delivered.
-bool write_result(bool console, const char *search_string, int occurrences) {
+// Writes the result line, the search string as it was given, to a console
+// as its characters whatever standard input is; false when it cannot be
+// delivered.
+bool write_result(const char *search_string, int occurrences) {
     const std::string line = "Occurrences of '" + std::string(search_string) +
                              "': " + std::to_string(occurrences) + "\n";
-    if (console) {
-        return write_console(line.data(), line.size());
-    }
-    std::cout << line;
-    return static_cast<bool>(std::cout.flush());
+    return write_console(line.data(), line.size());
 }
 
 // The second half of the dialogue, on the loaded text: asks for the search
@@ -223,7 +220,7 @@ int ask_and_count(Text &text, bool console) {
     }
     // Counted in the text as its CR LF pairs read, as LF.
     const int occurrences = count_in_loaded_text(text.buffer, text.size, search_string);
-    if (!write_result(console, search_string, occurrences)) {
+    if (!write_result(search_string, occurrences)) {
         return fail("Failed to write output.");
     }
     return 0;

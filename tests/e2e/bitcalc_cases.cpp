@@ -259,6 +259,15 @@ TEST(BitcalcOnWindows, AnswersAtAConsoleAreTheCharactersTyped) {
         {"a Ctrl+Z inside a line", "",
          e2e::keys_of("240 ^ 1") + std::vector<unsigned>{0x1a} + e2e::keys_of("5\r"),
          "Enter the second operand (uint16_t): ", bad_operand, 1},
+        {"a Ctrl+Z opening a later line ends the input", "",
+         e2e::keys_of("240\r") + std::vector<unsigned>{0x1a} + e2e::keys_of("\r"),
+         "Enter the operation (&, |, ^): ^Z\n", bad_operation, 1},
+        {"an empty line is read past", "", e2e::keys_of("\r240 ^ 15\r"),
+         "(uint16_t): \n" + answered.substr(std::string("(uint16_t): ").size()), "", 0},
+        {"a line of more than 512 units is no answer", "",
+         e2e::keys_of(std::string(513, ' ') + "240 ^ 15\r"), " 240 ^ 15\n", bad_operand, 1},
+        {"a line of 512 units is read", "", e2e::keys_of(std::string(504, ' ') + "240 ^ 15\r"),
+         "00000000 11111111\n", "", 0},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.what);

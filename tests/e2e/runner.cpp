@@ -393,6 +393,9 @@ Outcome run_at_console(const std::string &program, const std::string &input, con
                                    hex_units(setup.keys), windows_path(executable(program))});
     } else if (on_windows() && setup.shared) {
         words.insert(words.end(), {"cmd", "/c", windows_path(executable(program))});
+        if (!setup.input_file.empty()) {
+            words.insert(words.end(), {"<", setup.input_file});
+        }
     } else {
         words.push_back(executable(program));
     }

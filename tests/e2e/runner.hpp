@@ -95,10 +95,14 @@ std::string window_pause();
 // PowerShell or Windows Terminal is listed with that shell, and the console
 // host itself (conhost.exe, OpenConsole.exe) is never listed. So the rule
 // stays "alone", a count of 1; these cases check it as Wine reports it.
+//
+// With input_file (and shared), the shell starts it with that file of the
+// folder as its standard input, so that only its output is the console.
 struct ConsoleSetup {
     bool shared = false;
     std::string mode = {};
     std::vector<unsigned> keys = {};
+    std::string input_file = {};
 };
 
 // Whether the helper that sets a console's mode and keys is there.

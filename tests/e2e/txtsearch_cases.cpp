@@ -753,6 +753,25 @@ TEST(TxtsearchOnWindows, PipedNamesAreUtf8WhereValidElseInTheAnsiCodePage) {
     }
 }
 
+// Piped answers and the output on a console: the console shows the search
+// string as the characters it stands for, not its UTF-8 bytes in the
+// console's code page.
+TEST(TxtsearchOnWindows, AConsoleShowsAPipedSearchStringAsItsCharacters) {
+    if (!e2e::on_windows()) {
+        GTEST_SKIP() << "a Windows console's characters";
+    }
+    e2e::TempDir dir;
+    e2e::write_file(dir.path + "/caf\xc3\xa9.txt", "caf\xc3\xa9 x caf\xc3\xa9\r\n");
+    e2e::write_file(dir.path + "/answers.txt", "caf\xc3\xa9.txt\r\ncaf\xc3\xa9\r\n");
+    e2e::ConsoleSetup setup;
+    setup.shared = true;
+    setup.input_file = "answers.txt";
+    const e2e::Outcome got = e2e::run_at_console("txtsearch", "", dir.path, 60, setup);
+    EXPECT_EQ(got.out, name_prompt + "Enter string to search: Occurrences of 'caf\xc3\xa9': 2\n");
+    EXPECT_EQ(got.err, "");
+    EXPECT_EQ(got.status, 0);
+}
+
 // A console whose line input an earlier program switched off (processed
 // input alone) still hands over each answer at Enter.
 TEST(TxtsearchOnWindows, AnswersAtAConsoleLeftWithoutLineInput) {
