@@ -5,6 +5,12 @@
 # packages' folder, which so holds the packages alone, and writes the
 # folder's SHA256SUMS. Where the tools for that are missing (GNU tar, zip,
 # ar), CPack's own package is kept and said not to be reproducible.
+#
+# The source's time comes two ways, both set from BYTEVIEW_SOURCE_DATE_EPOCH
+# (cmake/packaging.cmake): as CPACK_BYTEVIEW_SOURCE_DATE_EPOCH, for tar's
+# --mtime; and as the environment's SOURCE_DATE_EPOCH, which
+# cmake/package-project.cmake sets before each package and which
+# string(TIMESTAMP) reads in place of the clock, for the zip's times.
 
 set(epoch ${CPACK_BYTEVIEW_SOURCE_DATE_EPOCH})
 set(staged ${CPACK_TEMPORARY_DIRECTORY})
@@ -45,10 +51,15 @@ function(remake_zip package)
   find_program(zip NAMES zip)
   find_program(touch NAMES touch)
   if(NOT zip OR NOT touch)
-    message(WARNING "${package} is CPack's own, not reproducible: it needs zip (Debian: zip)")
+    message(WARNING "${package} is CPack's own, not reproducible: it needs zip and touch "
+                    "(Debian: zip, coreutils)")
     return()
   endif()
-  # A zip's times are local times: set and read in UTC.
+  # A zip's times are local times: set and read in UTC. With
+  # SOURCE_DATE_EPOCH set, as it is here, this is the source's time.
+  if(NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "${epoch}")
+    message(FATAL_ERROR "SOURCE_DATE_EPOCH is not the source's time: cmake/package-project.cmake sets it")
+  endif()
   string(TIMESTAMP stamp "%Y%m%d%H%M.%S" UTC)
   sorted_entries(entries)
   list(TRANSFORM entries PREPEND ${parent}/ OUTPUT_VARIABLE paths)

@@ -58,23 +58,52 @@ for package in "$tgz" "$deb" "$zip" "$web"; do
   [ -f "$package" ] || { echo "FAIL: $package was not made" >&2; exit 1; }
 done
 
-expect "packages/ holds the three packages and SHA256SUMS alone" "$(ls -A "$packages" | tr '\n' ' ')" \
+expect "packages/ holds the four packages and SHA256SUMS alone" "$(ls -A "$packages" | tr '\n' ' ')" \
   "SHA256SUMS $(basename "$tgz") $(basename "$web") $(basename "$zip") $(basename "$deb") "
+expect "SHA256SUMS names every package in packages/ and nothing else" \
+  "$(awk '{print $2}' "$packages/SHA256SUMS" | LC_ALL=C sort | tr '\n' ' ')" \
+  "$(ls -A "$packages" | grep -vx SHA256SUMS | LC_ALL=C sort | tr '\n' ' ')"
 if (cd "$packages" && sha256sum -c --quiet SHA256SUMS); then
   echo "ok   sha256sum -c SHA256SUMS"
 else
   echo "FAIL sha256sum -c SHA256SUMS" >&2
   failed=1
 fi
-# Every member owned by root, directories and programs 0755, the rest 0644.
-owners=$(tar -tvzf "$tgz" --numeric-owner | awk '{print $2}' | sort -u | tr '\n' ' ')
-expect "tar.gz members owned by 0/0" "$owners" "0/0 "
-expect "tar.gz members' modes" "$(tar -tvzf "$tgz" | awk '{print $1}' | sort -u | tr '\n' ' ')" \
-  "-rw-r--r-- -rwxr-xr-x drwxr-xr-x "
-expect "zip members' modes" "$(unzip -Z "$zip" | awk 'NR > 1 && /^[-d]/ {print $1}' | sort -u | tr '\n' ' ')" \
-  "-rw-r--r-- -rwxr-xr-x drwxr-xr-x "
-expect "web zip members' modes" "$(unzip -Z "$web" | awk 'NR > 1 && /^[-d]/ {print $1}' | sort -u | tr '\n' ' ')" \
-  "-rw-r--r-- drwxr-xr-x "
+
+# Every member of every package, and of the .deb's own archives: owned by
+# root, a folder or a program 0755 and the rest 0644, and of the source's
+# time, the one the build gave CPack (a zip's to its 2 seconds, as the
+# stamp holds it, which zip -X writes as the UTC time it was given).
+epoch=$(sed -n 's/^set(CPACK_BYTEVIEW_SOURCE_DATE_EPOCH "\([0-9]*\)")$/\1/p' build-package/CPackConfig.cmake)
+[ -n "$epoch" ] || { echo "FAIL no source time in build-package/CPackConfig.cmake" >&2; exit 1; }
+tar_time=$(date -u -d "@$epoch" '+%Y-%m-%dT%H:%M:%S')
+zip_time=$(date -u -d "@$((epoch - epoch % 2))" '+%Y%m%d.%H%M%S')
+# A tar archive's members, one "<mode> <owner> <time> <name>" line each.
+tar_members() { TZ=UTC tar -tv --full-time --numeric-owner | awk '{print $1, $2, $4 "T" $5, $6}'; }
+# A zip's, the owner left as root's: a zip holds none.
+zip_members() { unzip -Z -T "$1" | awk 'NR > 1 && /^[-d]/ {print $1, "0/0", $7, $8}'; }
+# check_members <what> <time>: reads the member lines and says each one of
+# another owner, mode or time.
+check_members() {
+  local what=$1 time=$2 wrong
+  wrong=$(awk -v time="$time" '{
+    want = $1 ~ /^d/ ? "drwxr-xr-x" : ($4 ~ /(^|\/)bin\/[^\/]+$|\.exe$/ ? "-rwxr-xr-x" : "-rw-r--r--")
+    if ($1 != want || $2 != "0/0" || $3 != time) print "  " $4 ": " $1 " " $2 " " $3 ", not " want " 0/0 " time
+    count++
+  } END { if (count == 0) print "  no members" }')
+  if [ -z "$wrong" ]; then
+    echo "ok   $what: every member root's, 0755 or 0644 by its kind, of the source's time"
+  else
+    echo "FAIL $what:" >&2
+    printf '%s\n' "$wrong" >&2
+    failed=1
+  fi
+}
+check_members "tar.gz members" "$tar_time" < <(gzip -dc "$tgz" | tar_members)
+check_members "zip members" "$zip_time" < <(zip_members "$zip")
+check_members "web zip members" "$zip_time" < <(zip_members "$web")
+check_members ".deb's data.tar.gz members" "$tar_time" < <(dpkg-deb --fsys-tarfile "$deb" | tar_members)
+check_members ".deb's control.tar.gz members" "$tar_time" < <(dpkg-deb --ctrl-tarfile "$deb" | tar_members)
 expect ".deb members' modes" "$(ar tv "$deb" | awk '{print $1 " " $2}' | sort -u | tr '\n' ' ')" "rw-r--r-- 0/0 "
 
 mkdir "$scratch/tgz" && tar -xzf "$tgz" -C "$scratch/tgz"

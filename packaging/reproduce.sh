@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the release packages twice from the commit checked out here, in two
 # clones at different paths, and compares them byte for byte: the second
-# build runs later, with umask 0077, another time zone and locale and, when
-# this runs as root, as the user nobody. Both must give the same SHA256SUMS
+# clone is made and built later, with umask 0077, another time zone and
+# locale and, when this runs as root, as the user nobody. Both must give the
+# same SHA256SUMS
 # and the same bytes; on a difference it names the package and the first
 # member that differs. Needs what `cmake --workflow --preset package` needs,
 # and unzip.
@@ -14,14 +15,16 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 chmod 0755 "$scratch"
 
-# build <clone folder> [command prefix...]: the packages of the commit.
+# build <clone folder> <umask> [command prefix...]: the packages of the
+# commit, cloned and built under that umask. The second build's 0077 is what
+# checks that cmake/package-top-files.cmake sets every member's mode, files'
+# and folders' alike, whatever the checkout's: keep it.
 build() {
-  local dir=$1
-  shift
-  git clone -q "$PWD" "$dir"
-  git -C "$dir" checkout -q "$commit"
-  [ $# -eq 0 ] || chown -R nobody:nogroup "$dir"
-  if ! (cd "$dir" && "$@" cmake --workflow --preset package >"$dir.log" 2>&1); then
+  local dir=$1 mask=$2
+  shift 2
+  (umask "$mask" && git clone -q "$PWD" "$dir" && git -C "$dir" checkout -q "$commit")
+  [ $# -eq 0 ] || [ "$(id -u)" -ne 0 ] || chown -R nobody:nogroup "$dir"
+  if ! (umask "$mask" && cd "$dir" && "$@" cmake --workflow --preset package >"$dir.log" 2>&1); then
     tail -n 40 "$dir.log" >&2
     echo "FAIL the package build in $dir" >&2
     exit 1
@@ -71,7 +74,7 @@ first_difference() {
   echo "  $where: the members are alike; the archive's own bytes differ" >&2
 }
 
-build "$scratch/first/byteview"
+build "$scratch/first/byteview" 0022
 sleep 2
 second=$scratch/a/much/longer/path/to/the/second/byteview
 mkdir -p "$(dirname "$second")"
@@ -81,7 +84,7 @@ if [ "$(id -u)" -eq 0 ]; then
   chown nobody:nogroup "$(dirname "$second")"
   as=(setpriv --reuid=nobody --regid=nogroup --clear-groups -- env HOME="$scratch/a")
 fi
-build "$second" "${as[@]}" sh -c 'umask 0077; exec env TZ=Pacific/Auckland LC_ALL=POSIX "$@"' sh
+build "$second" 0077 "${as[@]}" env TZ=Pacific/Auckland LC_ALL=POSIX
 
 first_packages=$scratch/first/byteview/build-package/packages
 second_packages=$second/build-package/packages
