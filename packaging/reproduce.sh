@@ -3,9 +3,8 @@
 # clones at different paths, and compares them byte for byte: the second
 # clone is made and built later, with umask 0077, another time zone and
 # locale and, when this runs as root, as the user nobody. Both must give the
-# same SHA256SUMS
-# and the same bytes; on a difference it names the package and the first
-# member that differs. Needs what `cmake --workflow --preset package` needs,
+# same SHA256SUMS and the same bytes; on a difference it names the package
+# and the first member that differs. Needs what `cmake --workflow --preset package` needs,
 # and unzip.
 #   bash packaging/reproduce.sh
 set -euo pipefail
