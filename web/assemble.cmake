@@ -1,4 +1,4 @@
-# Puts the page together: TEMPLATE with each "<!-- module -->" line replaced
+# Puts the page together: TEMPLATE with its "<!-- modules -->" line replaced
 # by the modules in MODULES, each in a script element, "<!-- script -->" by
 # SCRIPT, and @SAMPLE@ and @VERSION@ by the sample text (with CR LF line ends,
 # as a Windows editor saves it) and the version; written to OUTPUT.

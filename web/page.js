@@ -87,13 +87,20 @@
     }
   };
 
-  Terminal.prototype.flush = function () {
+  // Shows what was written so far; at the end (last), also what an
+  // unfinished UTF-8 sequence left in a stream's decoder, as U+FFFD.
+  Terminal.prototype.flush = function (last) {
     this.flushing = false;
     var segments = this.segments;
     this.segments = [];
     for (var i = 0; i < segments.length; i++) {
       var decoder = this.decoders[segments[i].kind];
       this.show(segments[i].kind, decoder.decode(new Uint8Array(segments[i].bytes), { stream: true }));
+    }
+    if (last) {
+      for (var kind in this.decoders) {
+        this.show(kind, this.decoders[kind].decode());
+      }
     }
   };
 
@@ -185,7 +192,7 @@
       printErr: function (text) { if (current()) self.show('note', text + '\n'); },
       preRun: [function (module) {
         if (self.name === 'txtsearch') {
-          files.forEach(function (bytes, name) { put_file(module, name, bytes); });
+          files.forEach(function (bytes, name) { put_file_or_say(self, module, name, bytes); });
         }
       }],
       onExit: function (status) { if (current()) self.finish(status); },
@@ -224,7 +231,7 @@
     if (this.section.dataset.exitStatus !== undefined) {
       return;
     }
-    this.flush();
+    this.flush(true);
     this.input = null;
     this.instance = null;
     this.set_running(false);
@@ -234,7 +241,7 @@
   };
 
   Terminal.prototype.failed = function (message) {
-    this.flush();
+    this.flush(true);
     this.show('note', '\n[' + message + ']\n');
     this.input = null;
     this.instance = null;
@@ -251,6 +258,13 @@
       return true;
     } catch (e) {
       return false;
+    }
+  }
+
+  // The same, or a note in the terminal that the file is not there.
+  function put_file_or_say(terminal, module, name, bytes) {
+    if (!put_file(module, name, bytes)) {
+      terminal.show('note', '[' + name + ' could not be put in txtsearch\'s folder]\n');
     }
   }
 
@@ -274,7 +288,7 @@
         var bytes = new Uint8Array(buffer);
         files.set(file.name, bytes);
         if (search.instance) {
-          put_file(search.instance, file.name, bytes);
+          put_file_or_say(search, search.instance, file.name, bytes);
         }
       }, function () {
         search.show('note', '[' + file.name + ' could not be read by the page]\n');

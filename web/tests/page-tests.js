@@ -204,3 +204,43 @@ test('a file dropped on txtsearch\'s box is read under its own name', withPage(a
   assert.strictEqual((await ended(txtsearch)).out,
     "Enter filename: Enter string to search: Occurrences of 'one': 2\n");
 }));
+
+test('exit status 1 marks the status failed, and exit status 0 does not', withPage(async (page) => {
+  const bitcalc = programSection(page, 'bitcalc');
+  await answer(page, 'bitcalc', ['abc']);
+  const refused = await ended(bitcalc);
+  assert.deepStrictEqual([refused.statusText, refused.failed], ['exit status 1', true]);
+  await restart(page, 'bitcalc');
+  await answer(page, 'bitcalc', ['240 ^ 15']);
+  const done = await ended(bitcalc);
+  assert.deepStrictEqual([done.statusText, done.failed], ['exit status 0', false]);
+}));
+
+test('a line longer than one read of standard input takes is read whole', withPage(async (page) => {
+  // The C runtime reads standard input 1,024 bytes at a time: lines that
+  // end on either side of a read's end.
+  for (let blanks = 1018; blanks <= 1026; blanks++) {
+    const section = await restart(page, 'bitcalc');
+    await answer(page, 'bitcalc', [' '.repeat(blanks) + '240 ^ 15']);
+    const got = await ended(section);
+    assert.match(got.out, /Result in hexadecimal: 00 f0 \^ 00 0f = 00 ff$/m, `${blanks} blanks`);
+    assert.strictEqual(got.status, 0);
+  }
+}));
+
+test('the sample notes.txt is listed with the CR LF line ends a Windows editor saves', withPage(async (page) => {
+  const text = fs.readFileSync(path.join(__dirname, '..', '..', 'packaging', 'notes.txt'), 'latin1');
+  const size = text.replace(/\r?\n/g, '\r\n').length;
+  const listing = await programSection(page, 'txtsearch').locator('.files').textContent();
+  assert.match(listing, new RegExp(`(: |, )notes\\.txt \\(${size} bytes\\)`));
+}));
+
+test('a stream that ends inside a UTF-8 sequence shows U+FFFD, not nothing', withPage(async (page) => {
+  const bitcalc = await restart(page, 'bitcalc');
+  await page.evaluate(() => {
+    const terminal = window.byteviewTerminals.bitcalc;
+    terminal.write('out', 0xc3);
+    terminal.finish(0);
+  });
+  assert.match((await readTerminal(bitcalc)).out, /\ufffd$/);
+}));

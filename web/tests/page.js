@@ -63,6 +63,7 @@ async function readTerminal(section) {
     const status = element.dataset.exitStatus;
     shown.status = status === undefined || status === 'none' ? null : Number(status);
     shown.statusText = element.querySelector('.status').textContent;
+    shown.failed = element.querySelector('.status').classList.contains('failed');
     return shown;
   });
 }
