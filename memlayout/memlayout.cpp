@@ -71,6 +71,10 @@ void print_in_hex(const void *data, std::size_t size) {
 
 } // namespace
 
+#if defined(__EMSCRIPTEN__)
+#include "layout_web.inc"
+#endif
+
 #ifndef MEMLAYOUT_NO_MAIN
 // The whole report; returns the exit status.
 int report() {

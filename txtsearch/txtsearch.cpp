@@ -229,6 +229,10 @@ int ask_and_count(Text &text, bool console) {
 } // namespace
 } // namespace txtsearch
 
+#if defined(__EMSCRIPTEN__)
+#include "names_web.inc"
+#endif
+
 #ifndef TXTSEARCH_NO_MAIN
 // The whole dialogue: the name, the file, the search string and the count,
 // or the message that ends the run; returns the exit status.

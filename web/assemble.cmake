@@ -1,9 +1,11 @@
 # Puts the page together: TEMPLATE with its "<!-- modules -->" line replaced
 # by the modules in MODULES, each in a script element, "<!-- script -->" by
-# SCRIPT, and @SAMPLE@ and @VERSION@ by the sample text (with CR LF line ends,
-# as a Windows editor saves it) and the version; written to OUTPUT.
-#   cmake -DTEMPLATE=... -DSCRIPT=... -DSAMPLE=... -DVERSION=... -DMODULES=a.js;b.js
-#         -DOUTPUT=... -P assemble.cmake
+# the page's own SCRIPTS, in order, each in one too, @SAMPLE@ and @VERSION@ by the sample text (with CR LF line ends,
+# as a Windows editor saves it) and the version, and @STUDENT@ by the
+# declaration of the Student record as it stands in RECORD_SOURCE (memlayout's
+# source), escaped for HTML; written to OUTPUT.
+#   cmake -DTEMPLATE=... -DSCRIPTS=a.js;b.js -DSAMPLE=... -DVERSION=... -DMODULES=a.js;b.js
+#         -DRECORD_SOURCE=... -DOUTPUT=... -P assemble.cmake
 cmake_minimum_required(VERSION 3.25)
 
 # A script element's text ends at the first "</script", which no text in it
@@ -21,11 +23,25 @@ foreach(module IN LISTS MODULES)
   string(APPEND elements "${element}\n")
 endforeach()
 string(REPLACE "<!-- modules -->" "${elements}" page "${page}")
-script_element(${SCRIPT} element)
-string(REPLACE "<!-- script -->" "${element}" page "${page}")
+set(elements "")
+foreach(script IN LISTS SCRIPTS)
+  script_element(${script} element)
+  string(APPEND elements "${element}\n")
+endforeach()
+string(REPLACE "<!-- script -->" "${elements}" page "${page}")
 
 file(READ ${SAMPLE} sample)
 string(REPLACE "\n" "\\r\\n" sample "${sample}")
 string(REPLACE "@SAMPLE@" "${sample}" page "${page}")
 string(REPLACE "@VERSION@" "${VERSION}" page "${page}")
+
+file(READ ${RECORD_SOURCE} source)
+string(REGEX MATCH "struct Student {[^}]*};" record "${source}")
+if(record STREQUAL "")
+  message(FATAL_ERROR "no declaration of struct Student in ${RECORD_SOURCE}")
+endif()
+string(REPLACE "&" "&amp;" record "${record}")
+string(REPLACE "<" "&lt;" record "${record}")
+string(REPLACE ">" "&gt;" record "${record}")
+string(REPLACE "@STUDENT@" "${record}" page "${page}")
 file(WRITE ${OUTPUT} "${page}")

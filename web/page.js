@@ -18,12 +18,15 @@
 
   // What a program has not read yet of what was typed, in the form
   // stdin.js reads it.
-  function makeInput() {
+  // on_wait and on_wake are told when the program starts to wait for a
+  // line and when one comes (or input ends).
+  function makeInput(on_wait, on_wake) {
     var waiting = [];
     var input = {
       pending: [],
       ended: false,
       wait: function () {
+        on_wait();
         return new Promise(function (resolve) { waiting.push(resolve); });
       },
       push: function (bytes) {
@@ -41,6 +44,9 @@
     function wake() {
       var resolvers = waiting;
       waiting = [];
+      if (resolvers.length > 0) {
+        on_wake();
+      }
       resolvers.forEach(function (resolve) { resolve(); });
     }
     return input;
@@ -56,6 +62,9 @@
     this.run_button = section.querySelector('.run');
     this.end_button = section.querySelector('.end');
     this.run_id = 0;
+    this.explain = section.querySelector('.explain');
+    this.layout = null;
+    this.typed = false;
     this.instance = null;
     this.input = null;
     this.segments = [];
@@ -120,7 +129,11 @@
       span.textContent = text;
       this.screen.appendChild(span);
     }
-    this.box.scrollTop = this.box.scrollHeight;
+    // A report that is only read opens at its first line; a dialogue
+    // follows its latest line once the learner takes part in it.
+    if (this.typed) {
+      this.box.scrollTop = this.box.scrollHeight;
+    }
   };
 
   Terminal.prototype.key = function (event) {
@@ -144,6 +157,7 @@
       return;
     }
     this.line.value = '';
+    this.typed = true;
     this.show('in', text);
     this.input.push(new TextEncoder().encode(text));
   };
@@ -169,6 +183,7 @@
     var self = this;
     var id = ++this.run_id;
     var stopped = this.input !== null;
+    var current = function () { return self.run_id === id; };
     this.section.dataset.run = String(id);
     this.screen.textContent = '';
     if (stopped) {
@@ -179,11 +194,17 @@
     delete this.section.dataset.exitStatus;
     this.decoders = { out: new TextDecoder(), err: new TextDecoder() };
     this.segments = [];
-    this.input = makeInput();
+    this.typed = false;
+    this.box.scrollTop = 0;
+    if (this.explain) {
+      this.explain.hidden = true;
+      this.explain.textContent = '';
+    }
+    this.input = makeInput(function () { if (current()) self.set_status('waiting for input'); },
+      function () { if (current()) self.set_status('running'); });
     this.instance = null;
     this.set_running(true);
     var input = this.input;
-    var current = function () { return self.run_id === id; };
     var options = {
       byteviewInput: input,
       stdout: function (byte) { if (byte !== null && current()) self.write('out', byte); },
@@ -203,6 +224,9 @@
         return;
       }
       self.instance = instance;
+      if (self.name === 'memlayout') {
+        self.layout = read_layout(instance);
+      }
       if (focus) {
         self.line.focus({ preventScroll: true });
       }
@@ -232,16 +256,39 @@
       return;
     }
     this.flush(true);
+    var typing = document.activeElement === this.line;
     this.input = null;
     this.instance = null;
     this.set_running(false);
     this.section.dataset.exitStatus = String(status);
-    this.status.textContent = 'exit status ' + status;
+    this.status.textContent = 'exit status ' + status + (status === 0 ? ': done'
+      : status === 1 ? ': the red line says what could not be used' : '');
     this.status.className = status === 0 ? 'status' : 'status failed';
+    if (typing) {
+      this.run_button.focus({ preventScroll: true });
+    }
+    if (status === 0 && explainers[this.name]) {
+      explainers[this.name](this);
+    }
+  };
+
+  Terminal.prototype.set_status = function (text) {
+    if (this.section.dataset.exitStatus === undefined) {
+      this.status.textContent = text;
+      this.section.dataset.waiting = String(text === 'waiting for input');
+    }
+  };
+
+  // What the program wrote to standard output in this run, as shown.
+  Terminal.prototype.output = function () {
+    var text = '';
+    this.screen.querySelectorAll('span.out').forEach(function (span) { text += span.textContent; });
+    return text;
   };
 
   Terminal.prototype.failed = function (message) {
     this.flush(true);
+    var typing = document.activeElement === this.line;
     this.show('note', '\n[' + message + ']\n');
     this.input = null;
     this.instance = null;
@@ -249,6 +296,9 @@
     this.section.dataset.exitStatus = 'none';
     this.status.textContent = 'stopped without an exit status';
     this.status.className = 'status failed';
+    if (typing) {
+      this.run_button.focus({ preventScroll: true });
+    }
   };
 
   // A file in a run's working folder, under its own name.
@@ -260,6 +310,32 @@
       return false;
     }
   }
+
+  // What the page draws under a run that ended with status 0, from its
+  // output (explain.js).
+  var explain = window.byteviewExplain;
+  function read_layout(instance) {
+    try {
+      return explain.read_layout(instance);
+    } catch (e) {
+      return null;
+    }
+  }
+  function show_explanation(terminal, draw) {
+    var box = terminal.explain;
+    box.textContent = '';
+    box.hidden = !draw(box);
+  }
+  var explainers = {
+    bitcalc: function (terminal) {
+      show_explanation(terminal, function (box) { return explain.bitcalc(box, terminal.output()); });
+    },
+    memlayout: function (terminal) {
+      show_explanation(terminal, function (box) {
+        return explain.memlayout(box, terminal.output(), terminal.layout);
+      });
+    },
+  };
 
   // The same, or a note in the terminal that the file is not there.
   function put_file_or_say(terminal, module, name, bytes) {
@@ -277,10 +353,40 @@
   // under its own name and put into a run that is already going too.
   var search = terminals.txtsearch;
   var listing = search.section.querySelector('.files');
+  // An instance of txtsearch that never runs, whose own name rules
+  // (names_web.inc) flag a picked file it would refuse.
+  var name_checker = null;
+  function takes_name(name) {
+    return name_checker.ccall('txtsearch_takes_name', 'number', ['string'], [name]) === 1;
+  }
   function list_files() {
-    var names = [];
-    files.forEach(function (bytes, name) { names.push(name + ' (' + bytes.length + ' bytes)'); });
-    listing.textContent = 'txtsearch sees: ' + names.join(', ');
+    listing.textContent = '';
+    listing.appendChild(document.createTextNode('txtsearch sees:'));
+    var list = document.createElement('ul');
+    files.forEach(function (bytes, name) {
+      var item = document.createElement('li');
+      item.dataset.name = name;
+      item.textContent = name + ' (' + bytes.length + ' bytes)';
+      if (name_checker && !takes_name(name)) {
+        item.dataset.refused = 'true';
+        var flag = document.createElement('strong');
+        flag.textContent = ': a name txtsearch refuses (Invalid filename.), by the rules above';
+        item.appendChild(flag);
+      }
+      list.appendChild(item);
+    });
+    listing.appendChild(list);
+  }
+  factories.txtsearch({ print: function () {}, printErr: function () {} }).then(function (module) {
+    name_checker = module;
+    search.section.querySelector('.rules').textContent =
+      module.ccall('txtsearch_name_rules', 'string', [], []);
+    list_files();
+    search.section.dataset.checked = 'true';
+  });
+  var sample = search.section.querySelector('.sample');
+  if (sample) {
+    sample.textContent = window.byteviewSample.replace(/\r\n/g, '\n');
   }
   function add_files(list) {
     var reads = Array.prototype.map.call(list, function (file) {

@@ -1,0 +1,372 @@
+// What the page draws under a finished run to explain it, made from the
+// program's own output and, for memlayout, from the record's layout that
+// its web build exports (layout_web.inc): nothing here knows an offset, a
+// size or a value of its own.
+//
+//   byteviewExplain.read_layout(module)   the layout, from a memlayout instance
+//   byteviewExplain.bitcalc(box, out)     bitcalc's words bit by bit, into box
+//   byteviewExplain.memlayout(box, out, layout)
+//                                         the array's bytes field by field
+// Each returns false, drawing nothing, where the output is not what it reads.
+(function () {
+  'use strict';
+
+  function element(tag, className, text) {
+    var node = document.createElement(tag);
+    if (className) {
+      node.className = className;
+    }
+    if (text !== undefined) {
+      node.textContent = text;
+    }
+    return node;
+  }
+
+  function hex_byte(value) {
+    return (value < 16 ? '0' : '') + value.toString(16);
+  }
+
+  // --- bitcalc ---
+
+  var rules = {
+    '&': '&: a result bit is 1 where both bits above it are 1.',
+    '|': '|: a result bit is 1 where either bit above it is 1.',
+    '^': '^: a result bit is 1 where exactly one of the bits above it is 1.',
+  };
+
+  // The three words of bitcalc's output: hex digits from its hexadecimal
+  // line, bits from its binary block.
+  function read_words(out) {
+    var hex = /Result in hexadecimal: ([0-9a-f]{2}) ([0-9a-f]{2}) (\S) ([0-9a-f]{2}) ([0-9a-f]{2}) = ([0-9a-f]{2}) ([0-9a-f]{2})\n/.exec(out);
+    var bits = /Result in binary: \n([01]{8}) ([01]{8}) (\S)\n([01]{8}) ([01]{8}) =\n([01]{8}) ([01]{8})\n/.exec(out);
+    if (!hex || !bits || hex[3] !== bits[3]) {
+      return null;
+    }
+    return {
+      operation: hex[3],
+      words: [
+        { name: 'first operand', hex: hex[1] + hex[2], bits: bits[1] + bits[2] },
+        { name: 'second operand', hex: hex[4] + hex[5], bits: bits[4] + bits[5] },
+        { name: 'result', hex: hex[6] + hex[7], bits: bits[6] + bits[7] },
+      ],
+    };
+  }
+
+  function bitcalc(box, out) {
+    var read = read_words(out);
+    if (!read) {
+      return false;
+    }
+    var table = element('table', 'bitgrid');
+    table.appendChild(element('caption', '',
+      'The three words bit by bit, high byte first: each hex digit stands for the four bits under it.'));
+    var head = element('tr');
+    head.appendChild(element('th', '', 'bit'));
+    for (var b = 15; b >= 0; b--) {
+      var th = element('th', b % 4 === 0 ? 'nibble-end' : '', String(b));
+      th.scope = 'col';
+      head.appendChild(th);
+    }
+    table.appendChild(element('thead')).appendChild(head);
+    var body = element('tbody');
+    read.words.forEach(function (word, index) {
+      var digits = element('tr', 'digits');
+      digits.dataset.word = word.name;
+      digits.dataset.hex = word.hex;
+      digits.appendChild(element('th', '', word.name + ' in hex'));
+      for (var d = 0; d < 4; d++) {
+        var digit = element('td', 'digit nibble-end', word.hex[d]);
+        digit.colSpan = 4;
+        digits.appendChild(digit);
+      }
+      var row = element('tr', 'bits' + (index === 2 ? ' result' : ''));
+      row.dataset.word = word.name;
+      row.dataset.bits = word.bits;
+      var label = element('th', '', word.name + (index === 0 ? ' ' + read.operation : index === 1 ? ' =' : ''));
+      label.scope = 'row';
+      row.appendChild(label);
+      for (var i = 0; i < 16; i++) {
+        var cell = element('td', (i % 4 === 3 ? 'nibble-end' : '') +
+          (index === 2 && word.bits[i] === '1' ? ' one' : ''), word.bits[i]);
+        row.appendChild(cell);
+      }
+      body.appendChild(digits);
+      body.appendChild(row);
+    });
+    table.appendChild(body);
+    box.appendChild(table);
+    box.appendChild(element('p', 'rule', rules[read.operation] +
+      ' The result\'s 1 bits are marked.'));
+    return true;
+  }
+
+  // --- memlayout ---
+
+  function read_layout(module) {
+    var call = function (name, type, field) {
+      return module.ccall(name, type, field === undefined ? [] : ['number'],
+        field === undefined ? [] : [field]);
+    };
+    var fields = [];
+    for (var i = 0; ; i++) {
+      var name = call('memlayout_field_name', 'string', i);
+      if (name === '') {
+        break;
+      }
+      fields.push({
+        name: name,
+        offset: call('memlayout_field_offset', 'number', i),
+        size: call('memlayout_field_size', 'number', i),
+        kind: call('memlayout_field_kind', 'string', i),
+      });
+    }
+    return {
+      size: call('memlayout_record_size', 'number'),
+      fields: fields,
+      gender_bit: call('memlayout_gender_bit', 'number'),
+      little_endian: call('memlayout_little_endian', 'number') === 1,
+    };
+  }
+
+  // The report's numbers and dumps.
+  function read_report(out) {
+    var lines = out.split('\n');
+    var after = function (prefix) {
+      for (var i = 0; i < lines.length; i++) {
+        if (lines[i].indexOf(prefix) === 0) {
+          return { text: lines[i].slice(prefix.length), next: lines[i + 1] };
+        }
+      }
+      return null;
+    };
+    var bytes_of = function (dump) {
+      return dump === undefined ? [] : dump.trim().split(' ').filter(Boolean).map(function (h) {
+        return parseInt(h, 16);
+      });
+    };
+    var array = after('Address of array: ');
+    var size = after('Size of students[0]: ');
+    var name = after('Address of student1.name: ');
+    var dump = after('Hex representation of all array elements:');
+    var name_size = after('Size of name: ');
+    if (!array || !size || !name || !dump || !name_size) {
+      return null;
+    }
+    return {
+      array: BigInt(array.text),
+      record: parseInt(size.text, 10),
+      name_address: BigInt(name.text),
+      name_bytes: bytes_of(name_size.next),
+      bytes: bytes_of(dump.next),
+    };
+  }
+
+  function address_text(value) {
+    return '0x' + value.toString(16);
+  }
+
+  // The unsigned value of bytes in the target's byte order, as a BigInt.
+  function unsigned_of(bytes, little_endian) {
+    var value = 0n;
+    for (var i = 0; i < bytes.length; i++) {
+      var byte = BigInt(bytes[little_endian ? bytes.length - 1 - i : i]);
+      value = (value << 8n) | byte;
+    }
+    return value;
+  }
+
+  var order_words = {
+    true: 'little-endian: low byte first',
+    false: 'big-endian: high byte first',
+  };
+
+  // A field's value read from its bytes: what the map shows beside it, and
+  // the bare value for data-value.
+  function decode(field, bytes, layout, report) {
+    var order = order_words[layout.little_endian];
+    if (field.kind === 'text') {
+      var end = bytes.indexOf(0);
+      var text = new TextDecoder().decode(new Uint8Array(bytes.slice(0, end < 0 ? bytes.length : end)));
+      var zeros = end < 0 ? 0 : bytes.length - end;
+      return { value: text, text: '"' + text + '", then ' + zeros + ' NUL byte' + (zeros === 1 ? '' : 's') };
+    }
+    if (field.kind === 'float') {
+      var view = new DataView(new Uint8Array(bytes).buffer);
+      var number = bytes.length === 8 ? view.getFloat64(0, layout.little_endian)
+        : view.getFloat32(0, layout.little_endian);
+      var shown = String(Number(number.toPrecision(6)));
+      return { value: shown, text: shown + ', a ' + bytes.length * 8 + '-bit float (' + order + ')' };
+    }
+    var value = unsigned_of(bytes, layout.little_endian);
+    if (field.kind === 'bit-field') {
+      var bit = BigInt(layout.gender_bit);
+      var gender = (value >> bit) & 1n;
+      var spare = value & ~(1n << bit);
+      var spare_bits = bytes.length * 8 - 1;
+      return {
+        value: String(gender),
+        text: field.name + ' ' + gender + ', in bit ' + layout.gender_bit + ' of this unit; its other ' +
+          spare_bits + ' bits are spare' + (spare === 0n ? ', all 0' : ', not all 0'),
+      };
+    }
+    if (field.kind === 'pointer') {
+      var end_of_array = report.array + BigInt(report.bytes.length);
+      var where = value === 0n ? 'null' : value >= report.array && value < end_of_array ? 'inside' : 'outside';
+      var words = {
+        null: 'null: points nowhere',
+        inside: 'points inside the array, to students[' +
+          ((value - report.array) / BigInt(report.record)) + ']',
+        outside: 'points outside the array: to the standalone group_leader record, which ' +
+          'students[0] is a copy of (the report does not print its address)',
+      };
+      return { value: address_text(value), where: where, text: address_text(value) + ', ' + words[where] };
+    }
+    return {
+      value: String(value),
+      text: String(value) + (bytes.length > 1 ? ' (' + order + ')' : ''),
+    };
+  }
+
+  // Each byte of a record: the field it belongs to, or none (padding).
+  function owners(layout) {
+    var owner = new Array(layout.size).fill(null);
+    layout.fields.forEach(function (field) {
+      for (var i = 0; i < field.size; i++) {
+        owner[field.offset + i] = field;
+      }
+    });
+    return owner;
+  }
+
+  // Runs of consecutive bytes with the same owner.
+  function groups(layout) {
+    var owner = owners(layout);
+    var runs = [];
+    for (var i = 0; i < owner.length; i++) {
+      var last = runs[runs.length - 1];
+      if (last && last.field === owner[i]) {
+        last.size++;
+      } else {
+        runs.push({ field: owner[i], offset: i, size: 1 });
+      }
+    }
+    return runs;
+  }
+
+  function byte_cell(byte, where, detail) {
+    var cell = element('span', 'byte', hex_byte(byte));
+    cell.tabIndex = 0;
+    cell.title = where;
+    cell.setAttribute('aria-label', hex_byte(byte) + ': ' + where);
+    var say = function () { detail.textContent = hex_byte(byte) + ': ' + where; };
+    cell.addEventListener('mouseenter', say);
+    cell.addEventListener('focus', say);
+    return cell;
+  }
+
+  // The unit's bits in memory order, each byte's high bit first; the
+  // field's bit marked, the rest spare.
+  function unit_bits(bytes, layout) {
+    var strip = element('span', 'unit-bits');
+    strip.setAttribute('aria-hidden', 'true');
+    for (var i = 0; i < bytes.length; i++) {
+      var significance = layout.little_endian ? i : bytes.length - 1 - i;
+      for (var b = 7; b >= 0; b--) {
+        var field_bit = significance * 8 + b === layout.gender_bit;
+        strip.appendChild(element('span', field_bit ? 'bit field-bit' : 'bit spare', String((bytes[i] >> b) & 1)));
+      }
+      strip.appendChild(document.createTextNode(' '));
+    }
+    return strip;
+  }
+
+  function memlayout(box, out, layout) {
+    var report = layout && read_report(out);
+    if (!report || report.record !== layout.size || report.bytes.length % layout.size !== 0) {
+      return false;
+    }
+    var records = report.bytes.length / layout.size;
+    box.appendChild(element('h3', '', 'The array\'s bytes, field by field'));
+    box.appendChild(element('p', 'map-note', 'Each cell is a byte of the dump above, in memory order; ' +
+      'this build is ' + order_words[layout.little_endian] + '. Hover over a byte, or focus it with Tab, ' +
+      'for its record, field, offset and address.'));
+    var detail = element('p', 'map-detail', 'Point at a byte.');
+    detail.setAttribute('aria-live', 'polite');
+    box.appendChild(detail);
+    var runs = groups(layout);
+    var table = element('table', 'map-table');
+    table.appendChild(element('caption', '', 'The same, as a table'));
+    var head = element('tr');
+    ['record', 'field', 'offset', 'size', 'bytes', 'value'].forEach(function (name) {
+      var th = element('th', '', name);
+      th.scope = 'col';
+      head.appendChild(th);
+    });
+    table.appendChild(element('thead')).appendChild(head);
+    var body = element('tbody');
+    for (var r = 0; r < records; r++) {
+      var start = BigInt(r * layout.size);
+      var row = element('div', 'map-record');
+      row.dataset.record = String(r);
+      row.appendChild(element('div', 'map-label', 'students[' + r + '] at ' +
+        address_text(report.array + start)));
+      var line = element('div', 'map-fields');
+      runs.forEach(function (run) {
+        var bytes = report.bytes.slice(r * layout.size + run.offset, r * layout.size + run.offset + run.size);
+        var name = run.field ? run.field.name : 'padding';
+        var group = element('div', 'map-field ' + (run.field ? 'f-' + run.field.name : 'padding'));
+        group.dataset.field = name;
+        group.dataset.offset = String(run.offset);
+        group.appendChild(element('div', 'map-name', name + ' (' + run.offset + ')'));
+        var cells = element('div', 'map-cells');
+        bytes.forEach(function (byte, i) {
+          var offset = run.offset + i;
+          cells.appendChild(byte_cell(byte, 'students[' + r + '].' + name + ', offset ' + offset +
+            ', address ' + address_text(report.array + start + BigInt(offset)), detail));
+        });
+        group.appendChild(cells);
+        var decoded = run.field ? decode(run.field, bytes, layout, report)
+          : { value: '', text: 'alignment gap: no field' };
+        if (run.field && run.field.kind === 'bit-field') {
+          group.appendChild(unit_bits(bytes, layout));
+        }
+        group.dataset.value = decoded.value;
+        if (decoded.where) {
+          group.dataset.where = decoded.where;
+        }
+        group.appendChild(element('div', 'map-value', decoded.text));
+        line.appendChild(group);
+        var tr = element('tr');
+        ['students[' + r + ']', name, String(run.offset), String(run.size),
+          bytes.map(hex_byte).join(' '), decoded.text].forEach(function (text) {
+          tr.appendChild(element('td', '', text));
+        });
+        body.appendChild(tr);
+      });
+      row.appendChild(line);
+      box.appendChild(row);
+    }
+    table.appendChild(body);
+    // The standalone record's name, from the report's own dump of it.
+    var name_row = element('div', 'map-record standalone');
+    name_row.appendChild(element('div', 'map-label', 'student1.name at ' + address_text(report.name_address) +
+      ': the standalone student1 record\'s, not students[1]\'s'));
+    var name_group = element('div', 'map-field f-name');
+    name_group.dataset.field = 'student1.name';
+    var name_cells = element('div', 'map-cells');
+    report.name_bytes.forEach(function (byte, i) {
+      name_cells.appendChild(byte_cell(byte, 'student1.name, offset ' + i + ', address ' +
+        address_text(report.name_address + BigInt(i)), detail));
+    });
+    name_group.appendChild(name_cells);
+    name_row.appendChild(name_group);
+    box.appendChild(name_row);
+    var details = element('details', 'map-text');
+    details.appendChild(element('summary', '', 'The map as a table'));
+    details.appendChild(table);
+    box.appendChild(details);
+    return true;
+  }
+
+  window.byteviewExplain = { read_layout: read_layout, bitcalc: bitcalc, memlayout: memlayout };
+})();
