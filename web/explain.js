@@ -45,9 +45,9 @@
     return {
       operation: hex[3],
       words: [
-        { name: 'first operand', hex: hex[1] + hex[2], bits: bits[1] + bits[2] },
-        { name: 'second operand', hex: hex[4] + hex[5], bits: bits[4] + bits[5] },
-        { name: 'result', hex: hex[6] + hex[7], bits: bits[6] + bits[7] },
+        { name: 'first', label: '1st', hex: hex[1] + hex[2], bits: bits[1] + bits[2] },
+        { name: 'second', label: '2nd', hex: hex[4] + hex[5], bits: bits[4] + bits[5] },
+        { name: 'result', label: 'result', hex: hex[6] + hex[7], bits: bits[6] + bits[7] },
       ],
     };
   }
@@ -73,7 +73,10 @@
       var digits = element('tr', 'digits');
       digits.dataset.word = word.name;
       digits.dataset.hex = word.hex;
-      digits.appendChild(element('th', '', word.name + ' in hex'));
+      var digits_label = element('th', '', 'hex');
+      digits_label.scope = 'row';
+      digits_label.title = 'the ' + word.name + ' word in hex';
+      digits.appendChild(digits_label);
       for (var d = 0; d < 4; d++) {
         var digit = element('td', 'digit nibble-end', word.hex[d]);
         digit.colSpan = 4;
@@ -82,7 +85,8 @@
       var row = element('tr', 'bits' + (index === 2 ? ' result' : ''));
       row.dataset.word = word.name;
       row.dataset.bits = word.bits;
-      var label = element('th', '', word.name + (index === 0 ? ' ' + read.operation : index === 1 ? ' =' : ''));
+      var label = element('th', '', word.label + (index === 0 ? ' ' + read.operation : index === 1 ? ' =' : ''));
+      label.title = 'the ' + word.name + ' word in binary';
       label.scope = 'row';
       row.appendChild(label);
       for (var i = 0; i < 16; i++) {
@@ -256,8 +260,7 @@
   function byte_cell(byte, where, detail) {
     var cell = element('span', 'byte', hex_byte(byte));
     cell.tabIndex = 0;
-    cell.title = where;
-    cell.setAttribute('aria-label', hex_byte(byte) + ': ' + where);
+    cell.title = where; // and said by the live line on focus
     var say = function () { detail.textContent = hex_byte(byte) + ': ' + where; };
     cell.addEventListener('mouseenter', say);
     cell.addEventListener('focus', say);

@@ -366,7 +366,7 @@
     files.forEach(function (bytes, name) {
       var item = document.createElement('li');
       item.dataset.name = name;
-      item.textContent = name + ' (' + bytes.length + ' bytes)';
+      item.textContent = name + ' (' + bytes.length + (bytes.length === 1 ? ' byte)' : ' bytes)');
       if (name_checker && !takes_name(name)) {
         item.dataset.refused = 'true';
         var flag = document.createElement('strong');

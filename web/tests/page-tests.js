@@ -209,11 +209,12 @@ test('exit status 1 marks the status failed, and exit status 0 does not', withPa
   const bitcalc = programSection(page, 'bitcalc');
   await answer(page, 'bitcalc', ['abc']);
   const refused = await ended(bitcalc);
-  assert.deepStrictEqual([refused.statusText, refused.failed], ['exit status 1', true]);
+  assert.deepStrictEqual([refused.statusText, refused.failed],
+    ['exit status 1: the red line says what could not be used', true]);
   await restart(page, 'bitcalc');
   await answer(page, 'bitcalc', ['240 ^ 15']);
   const done = await ended(bitcalc);
-  assert.deepStrictEqual([done.statusText, done.failed], ['exit status 0', false]);
+  assert.deepStrictEqual([done.statusText, done.failed], ['exit status 0: done', false]);
 }));
 
 test('a line longer than one read of standard input takes is read whole', withPage(async (page) => {
@@ -231,8 +232,8 @@ test('a line longer than one read of standard input takes is read whole', withPa
 test('the sample notes.txt is listed with the CR LF line ends a Windows editor saves', withPage(async (page) => {
   const text = fs.readFileSync(path.join(__dirname, '..', '..', 'packaging', 'notes.txt'), 'latin1');
   const size = text.replace(/\r?\n/g, '\r\n').length;
-  const listing = await programSection(page, 'txtsearch').locator('.files').textContent();
-  assert.match(listing, new RegExp(`(: |, )notes\\.txt \\(${size} bytes\\)`));
+  const listed = await programSection(page, 'txtsearch').locator('.files li[data-name="notes.txt"]').textContent();
+  assert.strictEqual(listed, `notes.txt (${size} bytes)`);
 }));
 
 test('a stream that ends inside a UTF-8 sequence shows U+FFFD, not nothing', withPage(async (page) => {
@@ -243,4 +244,159 @@ test('a stream that ends inside a UTF-8 sequence shows U+FFFD, not nothing', wit
     terminal.finish(0);
   });
   assert.match((await readTerminal(bitcalc)).out, /\ufffd$/);
+}));
+
+// memlayout's map, as the page drew it: each record's fields with their
+// bytes, marks and decoded values, and the standalone name's bytes.
+async function readMap(section) {
+  await section.locator('.explain:not([hidden]) .map-record').first().waitFor({ timeout: 60000 });
+  return section.evaluate((element) => {
+    const cells = (node) => Array.from(node.querySelectorAll('.byte'), (cell) => parseInt(cell.textContent, 16));
+    const records = Array.from(element.querySelectorAll('.map-record[data-record]'), (record) => ({
+      bytes: cells(record),
+      fields: Array.from(record.querySelectorAll('.map-field'), (field) => ({
+        name: field.dataset.field,
+        offset: Number(field.dataset.offset),
+        value: field.dataset.value,
+        where: field.dataset.where,
+        spare: field.querySelectorAll('.unit-bits .spare').length,
+        marked: field.querySelectorAll('.unit-bits .field-bit').length,
+      })),
+    }));
+    return { records, name: cells(element.querySelector('.map-record.standalone')) };
+  });
+}
+
+// A dump line of the report, as numbers.
+function dumpAfter(out, heading) {
+  const lines = out.split('\n');
+  return lines[lines.findIndex((line) => line.startsWith(heading)) + 1].trim().split(' ').map((h) => parseInt(h, 16));
+}
+
+test('memlayout\'s byte map holds the dump\'s bytes, field by field, decoded in the build\'s byte order', withPage(async (page) => {
+  const memlayout = programSection(page, 'memlayout');
+  const report = await ended(memlayout);
+  const map = await readMap(memlayout);
+  const dump = dumpAfter(report.out, 'Hex representation of all array elements:');
+  assert.strictEqual(map.records.length, 3);
+  map.records.forEach((record, i) => {
+    assert.deepStrictEqual(record.bytes, dump.slice(i * 36, (i + 1) * 36), `students[${i}]'s cells`);
+    const field = (name) => record.fields.find((f) => f.name === name);
+    assert.strictEqual(field('padding').offset, 17);
+    assert.deepStrictEqual([field('gender').marked, field('gender').spare], [1, 31]);
+  });
+  const values = (name) => map.records.map((record) => record.fields.find((f) => f.name === name).value);
+  assert.deepStrictEqual(values('name'), ['Oren Talbrik', 'Vesna Korlup', 'Ivo Brantel']);
+  assert.deepStrictEqual(values('year_of_admission'), ['2019', '2021', '2021']);
+  assert.deepStrictEqual(values('average_score'), ['3.4', '3.7', '3.9']);
+  assert.deepStrictEqual(values('gender'), ['1', '0', '0']);
+  assert.deepStrictEqual(values('completed_courses'), ['20', '10', '8']);
+  const leaders = values('group_leader');
+  assert.strictEqual(leaders[0], '0x0');
+  assert.strictEqual(leaders[1], leaders[2]);
+  assert.deepStrictEqual(map.records.map((record) => record.fields.find((f) => f.name === 'group_leader').where),
+    ['null', 'outside', 'outside']);
+  assert.deepStrictEqual(map.name, dumpAfter(report.out, 'Size of name: '));
+  assert.match(await memlayout.locator('pre.source').textContent(),
+    /^struct Student \{\n    char name\[17\];\n[^]*Student \*group_leader;\n\};$/);
+}));
+
+test('memlayout\'s web build exports the 32-bit layout the native 32-bit tests expect', withPage(async (page) => {
+  await ended(programSection(page, 'memlayout'));
+  const layout = await page.evaluate(() => window.byteviewTerminals.memlayout.layout);
+  assert.deepStrictEqual(layout.fields.map((f) => [f.name, f.offset, f.size]), [
+    ['name', 0, 17], ['year_of_admission', 18, 2], ['average_score', 20, 4], ['gender', 24, 4],
+    ['completed_courses', 28, 4], ['group_leader', 32, 4]]);
+  assert.deepStrictEqual([layout.size, layout.gender_bit, layout.little_endian], [36, 0, true]);
+}));
+
+test('bitcalc\'s grid shows each word\'s bits under its hex digits and marks the result\'s 1 bits', withPage(async (page) => {
+  const bitcalc = programSection(page, 'bitcalc');
+  const rows = [
+    ['240 ^ 15', '^', [['00f0', '0000000011110000'], ['000f', '0000000000001111'], ['00ff', '0000000011111111']]],
+    ['65535 & 1', '&', [['ffff', '1111111111111111'], ['0001', '0000000000000001'], ['0001', '0000000000000001']]],
+  ];
+  for (const [answers, operation, words] of rows) {
+    await restart(page, 'bitcalc');
+    await answer(page, 'bitcalc', [answers]);
+    await ended(bitcalc);
+    const grid = await bitcalc.locator('.explain:not([hidden])').evaluate((element) => ({
+      hex: Array.from(element.querySelectorAll('tr.digits'), (row) =>
+        Array.from(row.querySelectorAll('td'), (cell) => [cell.textContent, cell.colSpan])),
+      bits: Array.from(element.querySelectorAll('tr.bits'), (row) =>
+        Array.from(row.querySelectorAll('td'), (cell) => cell.textContent).join('')),
+      marked: Array.from(element.querySelectorAll('tr.result td'), (cell) => cell.classList.contains('one') ? '1' : '0').join(''),
+      rule: element.querySelector('.rule').textContent,
+    }));
+    assert.deepStrictEqual(grid.hex, words.map(([hex]) => Array.from(hex, (digit) => [digit, 4])), answers);
+    assert.deepStrictEqual(grid.bits, words.map(([, bits]) => bits), answers);
+    assert.strictEqual(grid.marked, words[2][1], answers);
+    assert.ok(grid.rule.startsWith(`${operation}: `), grid.rule);
+  }
+}));
+
+test('a picked file whose name txtsearch refuses is flagged at once, by its own rules', withPage(async (page) => {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'byteview-page-'));
+  try {
+    const txtsearch = programSection(page, 'txtsearch');
+    await txtsearch.locator(':scope[data-checked]').waitFor();
+    for (const name of ['report.md', 'Report.TXT', 'a|b.txt']) {
+      fs.writeFileSync(path.join(folder, name), 'x');
+    }
+    await txtsearch.locator('input.pick').setInputFiles(['report.md', 'Report.TXT', 'a|b.txt'].map((name) => path.join(folder, name)));
+    await txtsearch.locator(':scope[data-files="4"]').waitFor();
+    const refused = await txtsearch.locator('.files li').evaluateAll((items) =>
+      items.map((item) => [item.dataset.name, item.dataset.refused === 'true']));
+    assert.deepStrictEqual(refused, [['notes.txt', false], ['report.md', true], ['Report.TXT', false], ['a|b.txt', true]]);
+    assert.match(await txtsearch.locator('.rules').textContent(), /259 bytes.*\.txt/);
+    // What the page flags, the program refuses.
+    await answer(page, 'txtsearch', ['report.md']);
+    assert.strictEqual((await ended(txtsearch)).err, 'Invalid filename.\n');
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}));
+
+test('the status says waiting for input while a program waits, and what its exit status means', withPage(async (page) => {
+  const bitcalc = programSection(page, 'bitcalc');
+  await bitcalc.locator(':scope[data-waiting="true"]').waitFor();
+  assert.strictEqual(await bitcalc.locator('.status').textContent(), 'waiting for input');
+  await answer(page, 'bitcalc', ['240']);
+  await page.waitForFunction(() => document.querySelector('section[data-program="bitcalc"] .screen').textContent.endsWith('(&, |, ^): '));
+  assert.strictEqual(await bitcalc.locator('.status').textContent(), 'waiting for input');
+  await answer(page, 'bitcalc', ['^', '15']);
+  assert.strictEqual((await ended(bitcalc)).statusText, 'exit status 0: done');
+  // The input line had focus; it goes to Run again.
+  assert.strictEqual(await page.evaluate(() => document.activeElement.className), 'run');
+}));
+
+test('with the map and the grid shown the page has no accessibility violation, and at 375 px it fits', withPage(async (page) => {
+  await answer(page, 'bitcalc', ['240 ^ 15']);
+  await programSection(page, 'bitcalc').locator('.explain:not([hidden])').waitFor();
+  await readMap(programSection(page, 'memlayout'));
+  await page.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
+  const violations = await page.evaluate(async () => (await window.axe.run()).violations.map((v) =>
+    `${v.id}: ${v.nodes.slice(0, 3).map((n) => n.target.join(' ')).join(', ')}`));
+  assert.deepStrictEqual(violations, []);
+
+  await page.setViewportSize({ width: 375, height: 740 });
+  await page.reload();
+  await page.waitForFunction(() => window.byteviewTerminals !== undefined);
+  const memlayout = programSection(page, 'memlayout');
+  await readMap(memlayout);
+  await answer(page, 'bitcalc', ['240 ^ 15']);
+  await programSection(page, 'bitcalc').locator('.explain:not([hidden])').waitFor();
+  const fit = await page.evaluate(() => {
+    const terminal = document.querySelector('section[data-program="memlayout"] .terminal');
+    const first = terminal.querySelector('.screen span');
+    const range = document.createRange();
+    range.setStart(first.firstChild, 0);
+    range.setEnd(first.firstChild, 1);
+    const top = range.getBoundingClientRect().top - terminal.getBoundingClientRect().top;
+    return { wide: document.documentElement.scrollWidth, scrolled: terminal.scrollTop, firstLineTop: top,
+      height: terminal.clientHeight };
+  });
+  assert.ok(fit.wide <= 375, `the page is ${fit.wide} px wide at 375`);
+  assert.strictEqual(fit.scrolled, 0);
+  assert.ok(fit.firstLineTop >= 0 && fit.firstLineTop < fit.height, 'the report\'s first line is in view');
 }));
