@@ -8,7 +8,8 @@
 #   SHA256SUMS                                    the packages' SHA-256, for sha256sum -c
 #
 # `cmake --workflow --preset package` makes them all in build-package/packages,
-# and nothing else there, and ends by listing them with their SHA-256. On Linux this build makes the .deb; the .tar.gz
+# and nothing else there, and ends by listing them with their SHA-256. On
+# Linux this build makes the .deb; the .tar.gz
 # comes from a sub-build of its own (build-package/linux-static), whose
 # programs are linked statically, the Windows .zip from a MinGW sub-build
 # (build-package/windows-x86) and the web page's from an Emscripten one
@@ -17,36 +18,32 @@
 #
 # The same source gives the same bytes, whoever builds it, wherever and
 # whenever: every time in a package is the source's (SOURCE_DATE_EPOCH when
-# set, else the commit's time, else the release day's), and
+# set, else the release day's), and
 # cmake/package-finish.cmake makes each archive again from what CPack packed
 # with its members sorted, owned by root and of fixed modes.
 
 set(BYTEVIEW_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages CACHE PATH
     "Where the release packages are put")
 option(BYTEVIEW_PACKAGE_SUB_BUILD "A sub-build that makes one package for another" OFF)
+# The folder holds this build's packages alone: those of an earlier build,
+# of another version perhaps, go when the build is configured, before any
+# sub-build makes its package there.
+if(NOT BYTEVIEW_PACKAGE_SUB_BUILD)
+  file(REMOVE_RECURSE ${BYTEVIEW_PACKAGE_DIRECTORY})
+endif()
 
-# The time every file in the packages has, in seconds since 1970.
+# The time every file in the packages has, in seconds since 1970: the
+# source tree's own, midnight UTC of the release day set beside the version,
+# so that a clone, an export without .git, a tree inside another repository
+# and one built without git all give the same bytes; or SOURCE_DATE_EPOCH,
+# where the builder sets it.
 include(${CMAKE_CURRENT_LIST_DIR}/day-epoch.cmake)
 if(NOT DEFINED BYTEVIEW_SOURCE_DATE_EPOCH)
   if(DEFINED ENV{SOURCE_DATE_EPOCH})
-    set(epoch $ENV{SOURCE_DATE_EPOCH})
+    set(BYTEVIEW_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
   else()
-    find_package(Git QUIET)
-    set(epoch "")
-    if(Git_FOUND)
-      execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
-                      OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET
-                      RESULT_VARIABLE failed)
-      if(failed)
-        set(epoch "")
-      endif()
-    endif()
-    if(NOT epoch MATCHES "^[0-9]+$")
-      # Midnight UTC of the release day.
-      byteview_day_epoch(epoch ${BYTEVIEW_RELEASE_DATE})
-    endif()
+    byteview_day_epoch(BYTEVIEW_SOURCE_DATE_EPOCH ${BYTEVIEW_RELEASE_DATE})
   endif()
-  set(BYTEVIEW_SOURCE_DATE_EPOCH ${epoch})
 endif()
 if(NOT BYTEVIEW_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
   message(FATAL_ERROR "SOURCE_DATE_EPOCH must be a number of seconds: ${BYTEVIEW_SOURCE_DATE_EPOCH}")
@@ -98,9 +95,11 @@ string(REPLACE "darwin" "macos" system "${system}")
 if(EMSCRIPTEN)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME byteview-${PROJECT_VERSION}-web)
+  # Read on Windows too, in Notepad or with type: CR LF.
   configure_file(${PROJECT_SOURCE_DIR}/packaging/README-web.txt.in ${CMAKE_BINARY_DIR}/README.txt
-                 @ONLY)
-  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/LICENSE.txt COPYONLY)
+                 @ONLY NEWLINE_STYLE CRLF)
+  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/LICENSE.txt @ONLY
+                 NEWLINE_STYLE CRLF)
   install(FILES ${PROJECT_BINARY_DIR}/web/index.html ${CMAKE_BINARY_DIR}/README.txt
                 ${CMAKE_BINARY_DIR}/LICENSE.txt DESTINATION .)
 elseif(WIN32)

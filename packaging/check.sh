@@ -196,15 +196,17 @@ else
   echo "FAIL the web zip's page (needs node, chromium and npm ci --prefix web/tests)" >&2
   failed=1
 fi
-for text in README.txt LICENSE.txt; do
-  if LC_ALL=C grep -q '[^ -~'$'\r'']' "$windows/$text"; then
-    echo "FAIL $text holds other characters than printable ASCII, which a console's type garbles" >&2
+for text in "$windows/README.txt" "$windows/LICENSE.txt" "$(dirname "$page")/README.txt" \
+  "$(dirname "$page")/LICENSE.txt"; do
+  name=${text#"$scratch"/}
+  if LC_ALL=C grep -q '[^ -~'$'\r'']' "$text"; then
+    echo "FAIL $name holds other characters than printable ASCII, which a console's type garbles" >&2
     failed=1
   fi
-  if grep -q $'\r$' "$windows/$text" && ! grep -qv $'\r$' "$windows/$text"; then
-    echo "ok   $text has CR LF line ends"
+  if grep -q $'\r$' "$text" && ! grep -qv $'\r$' "$text"; then
+    echo "ok   $name has CR LF line ends"
   else
-    echo "FAIL $text does not have CR LF line ends" >&2
+    echo "FAIL $name does not have CR LF line ends" >&2
     failed=1
   fi
 done
