@@ -162,12 +162,14 @@ void drop_rest_of_line(std::istream &in) {
     in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
 }
 
-// Where the answers come from: standard input as the C runtime reads it,
+// Where the answers come from: standard input as the C runtime reads it;
 // or, at a Windows console, the lines typed there, as UTF-8, gathered in
 // text, so that a character is what was typed and not the console code
-// page's best fit for it, and the same token rules apply.
+// page's best fit for it, and the same token rules apply; or, decoded,
+// piped input that Windows' decode_piped_input put in text as UTF-8.
 struct Answers {
     bool console;
+    bool decoded;
     bool ended;
     std::stringstream text;
 };
@@ -182,7 +184,7 @@ const char over_long_line[] = {'\0', '\n'};
 // with every prompt shown before it waits.
 std::istream &next_answer(Answers &answers) {
     if (!answers.console) {
-        return std::cin;
+        return answers.decoded ? static_cast<std::istream &>(answers.text) : std::cin;
     }
     std::stringstream &in = answers.text;
     while (!answers.ended) {
@@ -209,7 +211,8 @@ std::istream &next_answer(Answers &answers) {
 
 // The stream the dialogue stopped on, whose line drop_rest_of_line ends.
 std::istream &current_answers(Answers &answers) {
-    return answers.console ? static_cast<std::istream &>(answers.text) : std::cin;
+    return answers.console || answers.decoded ? static_cast<std::istream &>(answers.text)
+                                              : std::cin;
 }
 
 // Reports a failure that ends the run and returns its exit status.
@@ -235,7 +238,8 @@ int dialogue() {
     std::uint16_t operand1 = 0;
     std::uint16_t operand2 = 0;
     char operation = 0;
-    Answers answers{byteview::typed_at_console(), false, {}};
+    Answers answers{byteview::typed_at_console(), false, false, {}};
+    answers.decoded = byteview::decode_piped_input(answers.text);
 
     std::cout << "Enter the first operand (uint16_t): ";
     if (!read_operand(next_answer(answers), operand1, Follower::blank_or_operation)) {

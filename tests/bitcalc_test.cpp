@@ -2,8 +2,10 @@
 
 #include "bitcalc/bitcalc.cpp"
 #include "capture.hpp"
+#include "common/piped_text.hpp"
 
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -249,6 +251,60 @@ TEST(TypedLine, ALineTooLongToKeepIsNoAnswer) {
     char operation = '&';
     ASSERT_TRUE(read_operation(in, operation));
     EXPECT_THROW(calculate(1, operation, 2), std::invalid_argument);
+}
+
+// What an answers file may open with: the mark read and dropped, or left
+// unread, or its first two bytes handed back where the third differs.
+TEST(PipedText, AByteOrderMarkIsReadAndEverythingElseLeft) {
+    using byteview::PipedText;
+    const struct {
+        const char *what;
+        std::string input;
+        PipedText piped;
+        std::string taken;
+        std::string left;
+    } table[] = {
+        {"no mark", "240 ^ 15\n", PipedText::as_is, "", "240 ^ 15\n"},
+        {"nothing at all", "", PipedText::as_is, "", ""},
+        {"a UTF-8 mark",
+         "\xef\xbb\xbf"
+         "240\n",
+         PipedText::as_is, "", "240\n"},
+        {"a UTF-8 mark alone", "\xef\xbb\xbf", PipedText::as_is, "", ""},
+        {"a UTF-16LE mark", std::string("\xff\xfe\x32\0", 4), PipedText::utf16le, "",
+         std::string("2\0", 2)},
+        {"EF and no more", "\xef", PipedText::as_is, "", "\xef"},
+        {"EF, then not BB", "\xef\xbc\x86", PipedText::as_is, "", "\xef\xbc\x86"},
+        {"EF BB, then not BF", "\xef\xbb\x80x", PipedText::as_is, "\xef\xbb", "\x80x"},
+        {"FF, then not FE", "\xffx", PipedText::as_is, "", "\xffx"},
+        {"a UTF-16BE mark, bytes like any others", "\xfe\xff", PipedText::as_is, "", "\xfe\xff"},
+    };
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.what);
+        std::istringstream in(row.input);
+        std::string taken = "left over";
+        EXPECT_EQ(byteview::skip_byte_order_mark(in, taken), row.piped);
+        EXPECT_EQ(taken, row.taken);
+        in.clear();
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), row.left);
+    }
+}
+
+TEST(PipedText, Utf16leIsReadAsItsCharacters) {
+    const struct {
+        const char *what;
+        std::string bytes;
+        std::string text;
+    } table[] = {
+        {"ASCII with CR LF", std::string("2\0 \0^\0\r\0\n\0", 10), "2 ^\r\n"},
+        {"a letter of two UTF-8 bytes", std::string("\xe9\0", 2), "\xc3\xa9"},
+        {"a pair of surrogates", std::string("\x3d\xd8\x00\xde", 4), "\xf0\x9f\x98\x80"},
+        {"a lone surrogate, kept as its three bytes", std::string("\x00\xd8", 2), "\xed\xa0\x80"},
+        {"an odd last byte, a unit of its own", std::string("a\0b", 3), "ab"},
+    };
+    for (const auto &row : table) {
+        EXPECT_EQ(byteview::utf8_of_utf16le(row.bytes), row.text) << row.what;
+    }
 }
 
 } // namespace

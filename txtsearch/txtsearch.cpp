@@ -38,6 +38,7 @@
 #include <iostream>
 #include <istream>
 #include <limits>
+#include <sstream>
 #include <string>
 
 namespace txtsearch {
@@ -169,24 +170,32 @@ void drop_rest_of_line(std::istream &in) {
     in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
 }
 
-// One answer, from the console as typed where input is one, else from
-// std::cin as bytes; the rest of a line too long to take is dropped.
-Answer read_answer(bool console, char *buffer, std::size_t capacity) {
-    if (console) {
+// Where the answers come from: the console, as typed, where input is one;
+// else piped, as bytes: std::cin, or what Windows' decode_piped_input made
+// of it.
+struct Answers {
+    bool console;
+    std::istream &piped;
+};
+
+// One answer, read as Answers says; the rest of a line too long to take is
+// dropped.
+Answer read_answer(Answers &answers, char *buffer, std::size_t capacity) {
+    if (answers.console) {
         return read_console_line(buffer, capacity);
     }
     const Answer answer =
-        read_line(std::cin, buffer, capacity, byteview::piped_lines_may_end_in_cr_lf());
+        read_line(answers.piped, buffer, capacity, byteview::piped_lines_may_end_in_cr_lf());
     if (answer.line == Line::too_long) {
-        drop_rest_of_line(std::cin);
+        drop_rest_of_line(answers.piped);
     }
     return answer;
 }
 
 // The name, read as read_answer reads it and held as UTF-8.
-Answer read_name(bool console, char *buffer, std::size_t capacity) {
-    const Answer answer = read_answer(console, buffer, capacity);
-    return console ? answer : piped_name_in_utf8(buffer, capacity, answer);
+Answer read_name(Answers &answers, char *buffer, std::size_t capacity) {
+    const Answer answer = read_answer(answers, buffer, capacity);
+    return answers.console ? answer : piped_name_in_utf8(buffer, capacity, answer);
 }
 
 int fail(const char *message) {
@@ -205,10 +214,10 @@ bool write_result(const char *search_string, int occurrences) {
 
 // The second half of the dialogue, on the loaded text: asks for the search
 // string, counts it and writes the result; returns the exit status.
-int ask_and_count(Text &text, bool console) {
+int ask_and_count(Text &text, Answers &answers) {
     char search_string[search_string_capacity];
     std::cout << "Enter string to search: ";
-    const Answer answer = read_answer(console, search_string, sizeof search_string);
+    const Answer answer = read_answer(answers, search_string, sizeof search_string);
     if (answer.line == Line::too_long) {
         return fail("Search string too long.");
     }
@@ -238,10 +247,14 @@ int ask_and_count(Text &text, bool console) {
 // or the message that ends the run; returns the exit status.
 int dialogue() {
     using namespace txtsearch;
+    std::stringstream decoded;
     const bool console = input_is_console();
+    Answers answers{console, !console && byteview::decode_piped_input(decoded)
+                                 ? static_cast<std::istream &>(decoded)
+                                 : std::cin};
     char filename[filename_capacity];
     std::cout << "Enter filename: ";
-    const Answer name = read_name(console, filename, sizeof filename);
+    const Answer name = read_name(answers, filename, sizeof filename);
     if (name.line == Line::too_long || name.line == Line::unreadable ||
         !names_a_file(filename, name.length)) {
         return fail("Invalid filename.");
@@ -261,7 +274,7 @@ int dialogue() {
     Text text = {nullptr, 0, 0};
     const Load load = load_file(file, text);
     close_file(file);
-    const int status = load == Load::done ? ask_and_count(text, console)
+    const int status = load == Load::done ? ask_and_count(text, answers)
                                           : fail(load == Load::too_large ? "File too large."
                                                                          : "Failed to read file.");
     release_text_buffer(text.buffer, text.capacity);

@@ -276,6 +276,29 @@ TEST(BitcalcOnWindows, AnswersAtAConsoleAreTheCharactersTyped) {
     }
 }
 
+// An answers file that opens with a byte order mark (see Txtsearch's case of
+// the same name): on Windows the answers after it; elsewhere the mark's
+// bytes open the first answer, which so is no operand.
+TEST(Bitcalc, AnswersFilesWithAByteOrderMark) {
+    E2E_SKIP_IN_BROWSER("an answers file's own bytes, which no one types into a page");
+    for (const std::string &answers : {std::string("\xef\xbb\xbf"
+                                                   "240 ^ 15\r\n"),
+                                       e2e::utf16le_with_mark(u"240 ^ 15\r\n")}) {
+        SCOPED_TRACE(answers.size());
+        e2e::TempDir dir;
+        const e2e::Outcome got = e2e::run("bitcalc", answers, dir.path);
+        if (e2e::on_windows()) {
+            EXPECT_EQ(got.out, xor_240_15);
+            EXPECT_EQ(got.err, "");
+            EXPECT_EQ(got.status, 0);
+        } else {
+            EXPECT_EQ(got.out, first_prompt);
+            EXPECT_EQ(got.err, bad_operand);
+            EXPECT_EQ(got.status, 1);
+        }
+    }
+}
+
 class Bitcalc : public testing::TestWithParam<Case> {};
 
 TEST_P(Bitcalc, Dialogue) {

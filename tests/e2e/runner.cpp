@@ -511,6 +511,15 @@ undeliverable_output(const std::string &input,
     return rows;
 }
 
+std::string utf16le_with_mark(const std::u16string &text) {
+    std::string bytes = "\xff\xfe";
+    for (const char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xff);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
 std::vector<unsigned> keys_of(const std::string &ascii) {
     return std::vector<unsigned>(ascii.begin(), ascii.end());
 }

@@ -133,6 +133,10 @@ void expect_at_console(const std::string &program,
                        const ConsoleSetup &setup, const std::string &out_ends_with,
                        const std::string &err, int status);
 
+// The UTF-16LE bytes of text, with the byte order mark FF FE before them, as
+// PowerShell 5.1's > writes a file.
+std::string utf16le_with_mark(const std::u16string &text);
+
 using tests::TempDir;
 using tests::write_file;
 

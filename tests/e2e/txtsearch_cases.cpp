@@ -772,6 +772,35 @@ TEST(TxtsearchOnWindows, AConsoleShowsAPipedSearchStringAsItsCharacters) {
     EXPECT_EQ(got.status, 0);
 }
 
+// An answers file that opens with a byte order mark, as Notepad's "UTF-8
+// with BOM" and PowerShell 5.1's > save it: on Windows the mark is no part
+// of the name, and UTF-16 is read as UTF-16, so each opens and counts as
+// the UTF-8 file does; elsewhere the mark's bytes are the name's, as Linux
+// tools take them, and with the CR before its LF (and, in UTF-16, its
+// NULs) the name is no name.
+TEST(Txtsearch, AnswersFilesWithAByteOrderMark) {
+    E2E_SKIP_IN_BROWSER("an answers file's own bytes, which no one types into a page");
+    for (const std::string &answers : {std::string("\xef\xbb\xbf"
+                                                   "caf\xc3\xa9.txt\r\ncaf\xc3\xa9\r\n"),
+                                       e2e::utf16le_with_mark(u"caf\u00e9.txt\r\ncaf\u00e9\r\n")}) {
+        SCOPED_TRACE(answers.size());
+        e2e::TempDir dir;
+        e2e::write_file(dir.path + "/caf\xc3\xa9.txt", "caf\xc3\xa9 x caf\xc3\xa9\r\n");
+        const e2e::Outcome got = e2e::run("txtsearch", answers, dir.path, e2e::Stream::pipe,
+                                          e2e::Stream::pipe, 60, {{"LC_ALL", "C.UTF-8"}});
+        if (e2e::on_windows()) {
+            EXPECT_EQ(got.out,
+                      name_prompt + "Enter string to search: Occurrences of 'caf\xc3\xa9': 2\n");
+            EXPECT_EQ(got.err, "");
+            EXPECT_EQ(got.status, 0);
+        } else {
+            EXPECT_EQ(got.out, name_prompt);
+            EXPECT_EQ(got.err, "Invalid filename.\n");
+            EXPECT_EQ(got.status, 1);
+        }
+    }
+}
+
 // A console whose line input an earlier program switched off (processed
 // input alone) still hands over each answer at Enter.
 TEST(TxtsearchOnWindows, AnswersAtAConsoleLeftWithoutLineInput) {
