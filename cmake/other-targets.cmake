@@ -132,12 +132,19 @@ endfunction()
 # is the sub-build, or "" for the native programs, whose tests are this
 # build's own.
 function(add_e2e_run runner run build bin_dir tests_dir target launcher kernel)
-  gtest_discover_tests(${runner} TEST_PREFIX "${run}." DISCOVERY_MODE PRE_TEST
+  # A runner of this run's own, which registers the cases its build can hold.
+  set(own ${runner}-${run})
+  byteview_e2e_runner(${own} "${bin_dir}" "${target}" "${launcher}")
+  get_property(programs TARGET ${runner} PROPERTY MANUALLY_ADDED_DEPENDENCIES)
+  if(programs)
+    add_dependencies(${own} ${programs})
+  endif()
+  gtest_discover_tests(${own} TEST_PREFIX "${run}." DISCOVERY_MODE PRE_TEST
     EXTRA_ARGS --e2e-bin-dir=${bin_dir} --e2e-target=${target} "--e2e-launcher=${launcher}"
     ${ARGN})
   set(in_process ON)
   if(build)
-    add_dependencies(${runner} programs-${build}-tests)
+    add_dependencies(${own} programs-${build}-tests)
     get_target_property(in_process programs-${build} BYTEVIEW_IN_PROCESS)
     if(NOT in_process)
       return()

@@ -278,9 +278,9 @@ TEST(BitcalcOnWindows, AnswersAtAConsoleAreTheCharactersTyped) {
 
 // An answers file that opens with a byte order mark (see Txtsearch's case of
 // the same name): on Windows the answers after it; elsewhere the mark's
-// bytes open the first answer, which so is no operand.
-TEST(Bitcalc, AnswersFilesWithAByteOrderMark) {
-    E2E_SKIP_IN_BROWSER("an answers file's own bytes, which no one types into a page");
+// bytes open the first answer, which so is no operand. (An answers file's
+// own bytes, which no one types into a page.)
+TEST(BitcalcOutsideBrowser, AnswersFilesWithAByteOrderMark) {
     for (const std::string &answers : {std::string("\xef\xbb\xbf"
                                                    "240 ^ 15\r\n"),
                                        e2e::utf16le_with_mark(u"240 ^ 15\r\n")}) {
@@ -305,9 +305,12 @@ TEST_P(Bitcalc, Dialogue) {
     e2e::check("bitcalc", GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Bitcalc, testing::ValuesIn(cases), e2e::case_name);
-INSTANTIATE_TEST_SUITE_P(Sweep, Bitcalc, testing::ValuesIn(sweep()), e2e::case_name);
-INSTANTIATE_TEST_SUITE_P(Terminal, Bitcalc, testing::ValuesIn(at_a_terminal()), e2e::case_name);
-INSTANTIATE_TEST_SUITE_P(Console, Bitcalc, testing::ValuesIn(at_a_console()), e2e::case_name);
+INSTANTIATE_TEST_SUITE_P(Cases, Bitcalc, testing::ValuesIn(e2e::applicable(cases)), e2e::case_name);
+INSTANTIATE_TEST_SUITE_P(Sweep, Bitcalc, testing::ValuesIn(e2e::applicable(sweep())),
+                         e2e::case_name);
+INSTANTIATE_TEST_SUITE_P(Terminal, Bitcalc, testing::ValuesIn(e2e::applicable(at_a_terminal())),
+                         e2e::case_name);
+INSTANTIATE_TEST_SUITE_P(Console, Bitcalc, testing::ValuesIn(e2e::applicable(at_a_console())),
+                         e2e::case_name);
 
 } // namespace

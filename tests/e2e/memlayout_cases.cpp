@@ -170,8 +170,8 @@ TEST(Memlayout, Report) {
 
 // Started in a window of its own, the report stays shown until Enter; from
 // a shell that shares the console it ends at once.
-TEST(Memlayout, ReportAtAConsoleThenTheWindowWaitsForEnter) {
-    E2E_SKIP_IN_BROWSER("the page is the console window");
+// (The page is the console window.)
+TEST(MemlayoutOutsideBrowser, ReportAtAConsoleThenTheWindowWaitsForEnter) {
     for (const bool shared : {false, true}) {
         SCOPED_TRACE(shared ? "started from a shell" : "a window of its own");
         e2e::TempDir dir;
@@ -192,6 +192,9 @@ TEST_P(MemlayoutOutput, IsAnErrorWhenNotDelivered) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MemlayoutOutput,
-                         testing::ValuesIn(e2e::undeliverable_output("", {})), e2e::case_name);
+                         testing::ValuesIn(e2e::applicable(e2e::undeliverable_output("", {}))),
+                         e2e::case_name);
+// In the web page, which has no full device or closed stream, it has none.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MemlayoutOutput);
 
 } // namespace

@@ -47,8 +47,8 @@ std::string absolute(const std::string &path) {
 
 Target read_target() {
     Target t;
-    t.bin_dir = absolute(env_or("E2E_BIN_DIR", E2E_DEFAULT_BIN_DIR));
-    t.launcher = split_blanks(env_or("E2E_LAUNCHER", E2E_DEFAULT_LAUNCHER));
+    t.bin_dir = absolute(env_or("E2E_BIN_DIR", "."));
+    t.launcher = split_blanks(env_or("E2E_LAUNCHER", ""));
     if (!t.launcher.empty() && t.launcher[0].find('/') != std::string::npos) {
         t.launcher[0] = absolute(t.launcher[0]);
     }
@@ -615,18 +615,16 @@ std::string why_not_in_browser(const Case &c) {
 
 } // namespace
 
+bool applies(const Case &c) {
+    if (on_windows()) {
+        return c.skip_on_windows.empty();
+    }
+    return c.only_on_windows.empty() && (!in_browser() || why_not_in_browser(c).empty());
+}
+
 void check(const std::string &program, const Case &c) {
-    if (on_windows() && !c.skip_on_windows.empty()) {
-        GTEST_SKIP() << c.skip_on_windows;
-    }
-    if (!on_windows() && !c.only_on_windows.empty()) {
-        GTEST_SKIP() << c.only_on_windows;
-    }
-    if (in_browser()) {
-        const std::string why = why_not_in_browser(c);
-        if (!why.empty()) {
-            GTEST_SKIP() << "does not apply in a browser: " << why;
-        }
+    if (!applies(c)) {
+        GTEST_SKIP() << "a case that cannot hold on " << target().name << " (not registered there)";
     }
     TempDir dir;
     for (const auto &file : c.files) {

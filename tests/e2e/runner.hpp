@@ -1,8 +1,8 @@
 // Runs a built program as a user would: given standard input, in a folder of
 // its own, and collects what it wrote and how it ended.
 //
-// Which build is checked comes from the environment, with the build's own
-// values as defaults:
+// Which build is checked comes from the environment, with the values each
+// runner executable was built with as defaults (tests/e2e/main.cpp):
 //   E2E_BIN_DIR   folder holding the executables (name or name.exe)
 //   E2E_LAUNCHER  command put before the executable, split on blanks (wine, qemu-arm,
 //                 valgrind ...)
@@ -37,12 +37,6 @@ bool on_windows();
 bool in_browser();
 bool pointers_are_64_bit();
 bool big_endian();
-
-// Skips the test on the web page's build, where what it needs has no
-// place (reason says what), and says so.
-#define E2E_SKIP_IN_BROWSER(reason)                                                                \
-    if (e2e::in_browser())                                                                         \
-    GTEST_SKIP() << "does not apply in a browser: " << (reason)
 
 // terminal: standard input is a pseudo-terminal in canonical mode (echo
 // off), as when a user types at a shell; the input is typed on it.
@@ -174,6 +168,23 @@ struct Case {
 std::vector<Case>
 undeliverable_output(const std::string &input,
                      const std::vector<std::pair<std::string, std::string>> &files);
+
+// Whether the case can hold on the build under test: it is not one that
+// cannot hold on Windows, or holds on Windows alone, or needs what a
+// browser's page has no place for, there.
+bool applies(const Case &c);
+
+// The cases that apply to the build under test, in order: only they are
+// registered, so a case that can never hold on a build is no test of it.
+template <typename Cases> std::vector<Case> applicable(const Cases &cases) {
+    std::vector<Case> kept;
+    for (const Case &c : cases) {
+        if (applies(c)) {
+            kept.push_back(c);
+        }
+    }
+    return kept;
+}
 
 // Runs one case in a fresh folder and checks output, error and status exactly.
 void check(const std::string &program, const Case &c);

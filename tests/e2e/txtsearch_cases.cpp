@@ -576,19 +576,23 @@ TEST_P(Txtsearch, Dialogue) {
     e2e::check("txtsearch", GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Txtsearch, testing::ValuesIn(cases), e2e::case_name);
-INSTANTIATE_TEST_SUITE_P(Sweep, Txtsearch, testing::ValuesIn(sweep()), e2e::case_name);
-INSTANTIATE_TEST_SUITE_P(SpecialFiles, Txtsearch, testing::ValuesIn(special_files()),
+INSTANTIATE_TEST_SUITE_P(Cases, Txtsearch, testing::ValuesIn(e2e::applicable(cases)),
                          e2e::case_name);
-INSTANTIATE_TEST_SUITE_P(Terminal, Txtsearch, testing::ValuesIn(at_a_terminal()), e2e::case_name);
-INSTANTIATE_TEST_SUITE_P(Console, Txtsearch, testing::ValuesIn(at_a_console()), e2e::case_name);
-INSTANTIATE_TEST_SUITE_P(Windows, Txtsearch, testing::ValuesIn(on_windows_only()), e2e::case_name);
+INSTANTIATE_TEST_SUITE_P(Sweep, Txtsearch, testing::ValuesIn(e2e::applicable(sweep())),
+                         e2e::case_name);
+INSTANTIATE_TEST_SUITE_P(SpecialFiles, Txtsearch,
+                         testing::ValuesIn(e2e::applicable(special_files())), e2e::case_name);
+INSTANTIATE_TEST_SUITE_P(Terminal, Txtsearch, testing::ValuesIn(e2e::applicable(at_a_terminal())),
+                         e2e::case_name);
+INSTANTIATE_TEST_SUITE_P(Console, Txtsearch, testing::ValuesIn(e2e::applicable(at_a_console())),
+                         e2e::case_name);
+INSTANTIATE_TEST_SUITE_P(Windows, Txtsearch, testing::ValuesIn(e2e::applicable(on_windows_only())),
+                         e2e::case_name);
 
-TEST(Txtsearch, FileWithoutReadPermissionCannotBeOpened) {
-    E2E_SKIP_IN_BROWSER("a file picked in a page has no permissions");
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "the tests run as root, who may read any file";
-    }
+// A file picked in a page has no permissions; root may read any file, so
+// run as root this case is left out, and a test in its place says so
+// (tests/e2e/main.cpp).
+TEST(TxtsearchOutsideBrowser, FileWithoutReadPermissionCannotBeOpened) {
     e2e::TempDir dir;
     e2e::write_file(dir.path + "/secret.txt", "x");
     chmod((dir.path + "/secret.txt").c_str(), 0);
@@ -598,10 +602,8 @@ TEST(Txtsearch, FileWithoutReadPermissionCannotBeOpened) {
     EXPECT_EQ(got.status, 1);
 }
 
+// A drive letter and backslashes make a file name on Windows alone.
 TEST(TxtsearchOnWindows, TakesANameWithADriveLetterAndBackslashes) {
-    if (!e2e::on_windows()) {
-        GTEST_SKIP() << "a drive letter and backslashes make a file name on Windows only";
-    }
     e2e::TempDir dir;
     e2e::write_file(dir.path + "/notes.txt", "x\r\nx\r\n");
     mkdir((dir.path + "/sub.txt").c_str(), 0700);
@@ -622,12 +624,9 @@ TEST(TxtsearchOnWindows, TakesANameWithADriveLetterAndBackslashes) {
 // A name swapped between a regular file and a FIFO with no writer while the
 // program runs on it, again and again: whichever the program opens, it must
 // not wait. Looking up the kind by name and then opening the name would
-// open a FIFO swapped in between and wait there for a writer.
-TEST(Txtsearch, NeverWaitsOnANameSwappedBetweenAFileAndAFifo) {
-    E2E_SKIP_IN_BROWSER("a browser's file system has no FIFOs");
-    if (e2e::on_windows()) {
-        GTEST_SKIP() << "a FIFO has no counterpart on Windows";
-    }
+// open a FIFO swapped in between and wait there for a writer. (Neither
+// Windows nor a browser's file system has FIFOs.)
+TEST(TxtsearchOnPosix, NeverWaitsOnANameSwappedBetweenAFileAndAFifo) {
     e2e::TempDir dir;
     const std::string file = dir.path + "/file";
     const std::string fifo = dir.path + "/fifo";
@@ -666,9 +665,9 @@ TEST(Txtsearch, NeverWaitsOnANameSwappedBetweenAFileAndAFifo) {
 
 // Windows keeps these names for devices in every folder, whatever the case
 // or extension; opening some of them waits for ever. Elsewhere they are
-// file names like any other.
-TEST(Txtsearch, ReservedDeviceNamesAreRefusedOnWindowsWithoutAWait) {
-    E2E_SKIP_IN_BROWSER("a file picker gives the page a file's own name alone, not its folder");
+// file names like any other. (A file picker gives a page a file's own name
+// alone, not its folder.)
+TEST(TxtsearchOutsideBrowser, ReservedDeviceNamesAreRefusedOnWindowsWithoutAWait) {
     const char *const names[] = {"AUX",     "aux.txt", "COM1", "com1.txt", "NUL",         "nul.txt",
                                  "Prn.Txt", "LPT9",    "CON",  "con.txt",  "sub\\Con.txt"};
     e2e::TempDir dir;
@@ -700,9 +699,6 @@ TEST(Txtsearch, ReservedDeviceNamesAreRefusedOnWindowsWithoutAWait) {
 // show them as other names), so each fails to open; a lead byte with no
 // second byte is no character of the code page, and no name.
 TEST(TxtsearchOnWindows, PipedNamesAreReadInADoubleByteCodePage) {
-    if (!e2e::on_windows()) {
-        GTEST_SKIP() << "only Windows reads a piped name in its ANSI code page";
-    }
     const struct {
         const char *name;
         const char *err;
@@ -731,9 +727,6 @@ TEST(TxtsearchOnWindows, PipedNamesAreReadInADoubleByteCodePage) {
 // file saved as UTF-8 opens café.txt and finds café in it; one in the ANSI
 // code page (1252 here) still names the same file.
 TEST(TxtsearchOnWindows, PipedNamesAreUtf8WhereValidElseInTheAnsiCodePage) {
-    if (!e2e::on_windows()) {
-        GTEST_SKIP() << "only Windows reads a piped name in its ANSI code page";
-    }
     const struct {
         const char *answers;
         const char *out;
@@ -757,9 +750,6 @@ TEST(TxtsearchOnWindows, PipedNamesAreUtf8WhereValidElseInTheAnsiCodePage) {
 // string as the characters it stands for, not its UTF-8 bytes in the
 // console's code page.
 TEST(TxtsearchOnWindows, AConsoleShowsAPipedSearchStringAsItsCharacters) {
-    if (!e2e::on_windows()) {
-        GTEST_SKIP() << "a Windows console's characters";
-    }
     e2e::TempDir dir;
     e2e::write_file(dir.path + "/caf\xc3\xa9.txt", "caf\xc3\xa9 x caf\xc3\xa9\r\n");
     e2e::write_file(dir.path + "/answers.txt", "caf\xc3\xa9.txt\r\ncaf\xc3\xa9\r\n");
@@ -777,9 +767,9 @@ TEST(TxtsearchOnWindows, AConsoleShowsAPipedSearchStringAsItsCharacters) {
 // of the name, and UTF-16 is read as UTF-16, so each opens and counts as
 // the UTF-8 file does; elsewhere the mark's bytes are the name's, as Linux
 // tools take them, and with the CR before its LF (and, in UTF-16, its
-// NULs) the name is no name.
-TEST(Txtsearch, AnswersFilesWithAByteOrderMark) {
-    E2E_SKIP_IN_BROWSER("an answers file's own bytes, which no one types into a page");
+// NULs) the name is no name. (An answers file's own bytes, which no one
+// types into a page.)
+TEST(TxtsearchOutsideBrowser, AnswersFilesWithAByteOrderMark) {
     for (const std::string &answers : {std::string("\xef\xbb\xbf"
                                                    "caf\xc3\xa9.txt\r\ncaf\xc3\xa9\r\n"),
                                        e2e::utf16le_with_mark(u"caf\u00e9.txt\r\ncaf\u00e9\r\n")}) {
@@ -826,9 +816,6 @@ TEST(TxtsearchOnWindows, ALoneSurrogateIsNeverReplaced) {
 // A 32-bit Windows process has room for one buffer of a GiB only when it is
 // large-address-aware.
 TEST(TxtsearchOnWindows, LoadsAFileOf1GiB) {
-    if (!e2e::on_windows()) {
-        GTEST_SKIP() << "the 32-bit Windows build's address space is what this checks";
-    }
     e2e::TempDir dir;
     const std::string path = dir.path + "/big.txt";
     e2e::write_file(path, "x\r\nx\r\n");
@@ -842,11 +829,8 @@ TEST(TxtsearchOnWindows, LoadsAFileOf1GiB) {
 // A file that states no length and is larger than the loader's first
 // buffer, which must grow and keep every byte: the program's own
 // environment, with a long variable first, up to its first NUL.
-TEST(Txtsearch, ReadsAFileThatStatesNoLengthBeyondTheFirstBuffer) {
-    E2E_SKIP_IN_BROWSER("a browser's file system has no /proc");
-    if (e2e::on_windows()) {
-        GTEST_SKIP() << "the Windows build has no /proc";
-    }
+// (Windows and a browser's file system have no /proc.)
+TEST(TxtsearchOnPosix, ReadsAFileThatStatesNoLengthBeyondTheFirstBuffer) {
     const std::vector<std::string> &launcher = e2e::target().launcher;
     if (!launcher.empty() && launcher[0].find("valgrind") != std::string::npos) {
         GTEST_SKIP() << "valgrind puts a variable of its own first in the environment";
