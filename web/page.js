@@ -12,9 +12,10 @@
     txtsearch: window.byteview_txtsearch,
   };
 
-  // name -> bytes, for txtsearch; the sample is there from the start.
+  // name -> File, for txtsearch: a picked file is read where it lies, when
+  // the program reads it (stdin.js); the sample is there from the start.
   var files = new Map();
-  files.set('notes.txt', new TextEncoder().encode(window.byteviewSample));
+  files.set('notes.txt', new File([window.byteviewSample], 'notes.txt'));
 
   // What a program has not read yet of what was typed, in the form
   // stdin.js reads it.
@@ -76,6 +77,7 @@
       }
     });
     this.line.addEventListener('keydown', function (event) { self.key(event); });
+    this.line.addEventListener('paste', function (event) { self.paste(event); });
     this.run_button.addEventListener('click', function () { self.start(true); });
     this.end_button.addEventListener('click', function () { self.end_input(); });
   }
@@ -136,11 +138,17 @@
     }
   };
 
+  // Enter answers, unless an input method is composing, whose Enter commits
+  // what it composed; Ctrl+D is the key in D's place, whatever the layout
+  // or Caps Lock make of it, and never the browser's own shortcut.
   Terminal.prototype.key = function (event) {
+    if (event.isComposing || event.keyCode === 229) {
+      return;
+    }
     if (event.key === 'Enter') {
       event.preventDefault();
       this.send(this.line.value + '\n');
-    } else if (event.key === 'd' && event.ctrlKey && !event.altKey && !event.metaKey) {
+    } else if (event.code === 'KeyD' && event.ctrlKey && !event.altKey && !event.metaKey) {
       event.preventDefault();
       if (this.line.value === '') {
         this.end_input();
@@ -148,6 +156,24 @@
         this.send(this.line.value);
       }
     }
+  };
+
+  // A paste that holds line breaks answers a line at each, in order, as a
+  // terminal takes it; what follows the last break stays on the input line.
+  Terminal.prototype.paste = function (event) {
+    var text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
+    if (!/[\r\n]/.test(text)) {
+      return;
+    }
+    event.preventDefault();
+    var line = this.line;
+    var whole = line.value.slice(0, line.selectionStart) + text + line.value.slice(line.selectionEnd);
+    var lines = whole.split(/\r\n|\r|\n/);
+    var rest = lines.pop();
+    for (var i = 0; i < lines.length; i++) {
+      this.send(lines[i] + '\n');
+    }
+    line.value = rest;
   };
 
   // What was typed goes to the program as UTF-8, and stays on the screen as
@@ -213,9 +239,16 @@
       printErr: function (text) { if (current()) self.show('note', text + '\n'); },
       preRun: [function (module) {
         if (self.name === 'txtsearch') {
-          files.forEach(function (bytes, name) { put_file_or_say(self, module, name, bytes); });
+          enter_picked_folder(module);
+          files.forEach(function (file, name) { put_file_or_say(self, module, name, file); });
         }
       }],
+      byteviewFileFailed: function (name) {
+        if (current()) {
+          self.show('note', '[' + name + ' cannot be read as it was picked: it changed on disk, ' +
+            'or went; pick it again]\n');
+        }
+      },
       onExit: function (status) { if (current()) self.finish(status); },
       onAbort: function (what) { if (current()) self.failed('the program stopped: ' + what); },
     };
@@ -301,10 +334,36 @@
     }
   };
 
-  // A file in a run's working folder, under its own name.
-  function put_file(module, name, bytes) {
+  // txtsearch's working folder, made for the files picked, which so are
+  // the only names in it: any name the program's rules allow opens there.
+  var picked_folder = '/picked';
+  function enter_picked_folder(module) {
+    if (!module.FS.analyzePath(picked_folder).exists) {
+      module.FS.mkdir(picked_folder);
+    }
+    module.FS.chdir(picked_folder);
+  }
+
+  // A picked file in that folder, under its own name: a node that holds
+  // the File, of the File's size, which stdin.js reads from the File
+  // itself; false where it cannot be made.
+  function put_file(module, name, file) {
     try {
-      module.FS.writeFile(module.FS.cwd().replace(/\/$/, '') + '/' + name, bytes, { canOwn: true });
+      var FS = module.FS;
+      var path = picked_folder + '/' + name;
+      if (FS.analyzePath(path).exists) {
+        FS.unlink(path);
+      }
+      var node = FS.createFile(picked_folder, name, {}, true, false);
+      var base = node.node_ops;
+      node.node_ops = Object.assign({}, base, {
+        getattr: function (n) {
+          var attr = base.getattr(n);
+          attr.size = file.size;
+          return attr;
+        },
+      });
+      node.byteviewFile = file;
       return true;
     } catch (e) {
       return false;
@@ -363,10 +422,10 @@
     listing.textContent = '';
     listing.appendChild(document.createTextNode('txtsearch sees:'));
     var list = document.createElement('ul');
-    files.forEach(function (bytes, name) {
+    files.forEach(function (file, name) {
       var item = document.createElement('li');
       item.dataset.name = name;
-      item.textContent = name + ' (' + bytes.length + (bytes.length === 1 ? ' byte)' : ' bytes)');
+      item.textContent = name + ' (' + file.size + (file.size === 1 ? ' byte)' : ' bytes)');
       if (name_checker && !takes_name(name)) {
         item.dataset.refused = 'true';
         var flag = document.createElement('strong');
@@ -389,18 +448,14 @@
     sample.textContent = window.byteviewSample.replace(/\r\n/g, '\n');
   }
   function add_files(list) {
-    var reads = Array.prototype.map.call(list, function (file) {
-      return file.arrayBuffer().then(function (buffer) {
-        var bytes = new Uint8Array(buffer);
-        files.set(file.name, bytes);
-        if (search.instance) {
-          put_file_or_say(search, search.instance, file.name, bytes);
-        }
-      }, function () {
-        search.show('note', '[' + file.name + ' could not be read by the page]\n');
-      });
+    Array.prototype.forEach.call(list, function (file) {
+      files.set(file.name, file);
+      if (search.instance) {
+        put_file_or_say(search, search.instance, file.name, file);
+      }
     });
-    return Promise.all(reads).then(list_files);
+    list_files();
+    return Promise.resolve();
   }
   var picker = search.section.querySelector('.pick');
   picker.addEventListener('change', function () {
@@ -409,17 +464,31 @@
       search.section.dataset.files = String(files.size);
     });
   });
-  search.section.addEventListener('dragover', function (event) {
+  // A file dropped anywhere on the page goes to txtsearch: the browser never
+  // opens it in the page's place, and a drop elsewhere than txtsearch's box
+  // says where the file went.
+  document.addEventListener('dragover', function (event) {
     event.preventDefault();
     search.section.classList.add('dragging');
   });
-  search.section.addEventListener('dragleave', function () {
-    search.section.classList.remove('dragging');
+  document.addEventListener('dragleave', function (event) {
+    if (!event.relatedTarget) {
+      search.section.classList.remove('dragging');
+    }
   });
-  search.section.addEventListener('drop', function (event) {
+  document.addEventListener('drop', function (event) {
     event.preventDefault();
     search.section.classList.remove('dragging');
-    add_files(event.dataTransfer.files).then(function () {
+    var dropped = event.dataTransfer ? event.dataTransfer.files : [];
+    if (dropped.length === 0) {
+      return;
+    }
+    if (!search.section.contains(event.target)) {
+      search.show('note', '[dropped on the page: ' + Array.prototype.map.call(dropped, function (file) {
+        return file.name;
+      }).join(', ') + ', for txtsearch, which alone reads files]\n');
+    }
+    add_files(dropped).then(function () {
       search.section.dataset.files = String(files.size);
     });
   });

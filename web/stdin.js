@@ -5,13 +5,23 @@
 //   pending  a list of byte arrays not yet read, in order;
 //   ended    true once input has ended (Ctrl+D);
 //   wait()   a promise that settles when pending grows or input ends.
-// Every other descriptor is read as the file system reads it.
+// A file the learner picked is a node of the file system that holds no
+// bytes, only the browser's File (node.byteviewFile, put there by the
+// page): a read of it waits in the same way while a slice of the File is
+// read where it lies, so the program's buffer is the one copy of it. A
+// slice that cannot be read (the file changed on disk after it was picked)
+// is a failed read, and the page is told (byteviewFileFailed). Every other
+// descriptor is read as the file system reads it.
 mergeInto(LibraryManager.library, {
-  fd_read__deps: ['$SYSCALLS', '$Asyncify'],
+  fd_read__deps: ['$SYSCALLS', '$Asyncify', '$byteviewReadFile'],
   fd_read: function (fd, iov, iovcnt, pnum) {
     var input = Module['byteviewInput'];
-    if (fd !== 0 || !input) {
-      var stream = SYSCALLS.getStreamFromFD(fd);
+    var stream = fd !== 0 || !input ? SYSCALLS.getStreamFromFD(fd) : null;
+    var file = stream && stream.node && stream.node.byteviewFile;
+    if (file) {
+      return byteviewReadFile(stream, file, iov, iovcnt, pnum);
+    }
+    if (stream) {
       var num = SYSCALLS.doReadv(stream, iov, iovcnt);
       HEAP32[pnum >> 2] = num;
       return 0;
@@ -46,6 +56,49 @@ mergeInto(LibraryManager.library, {
         }
       }
     }
+    HEAP32[pnum >> 2] = total;
+    return 0;
+  },
+
+  // A read of a picked file: at most a slice of 16 MiB at a time, so that
+  // no more than that is held twice while it is copied in.
+  $byteviewReadFile__deps: ['$Asyncify'],
+  $byteviewReadFile: function (stream, file, iov, iovcnt, pnum) {
+    var want = 0;
+    for (var i = 0; i < iovcnt; i++) {
+      want += HEAP32[(iov + i * 8 + 4) >> 2] >>> 0;
+    }
+    want = Math.min(want, 16 << 20);
+    var at = stream.position;
+    Asyncify.handleSleep(function (wakeUp) {
+      file.slice(at, at + want).arrayBuffer().then(function (buffer) {
+        stream.byteviewSlice = new Uint8Array(buffer);
+        wakeUp(0);
+      }, function () {
+        stream.byteviewSlice = null;
+        wakeUp(0);
+      });
+    });
+    if (Asyncify.state === Asyncify.State.Unwinding) {
+      return 0;
+    }
+    var slice = stream.byteviewSlice;
+    stream.byteviewSlice = undefined;
+    if (!slice) {
+      if (Module['byteviewFileFailed']) {
+        Module['byteviewFileFailed'](file.name);
+      }
+      return 29; // EIO
+    }
+    var total = 0;
+    for (var j = 0; j < iovcnt && total < slice.length; j++) {
+      var ptr = HEAP32[(iov + j * 8) >> 2];
+      var len = HEAP32[(iov + j * 8 + 4) >> 2] >>> 0;
+      var n = Math.min(len, slice.length - total);
+      HEAPU8.set(slice.subarray(total, total + n), ptr);
+      total += n;
+    }
+    stream.position += total;
     HEAP32[pnum >> 2] = total;
     return 0;
   },

@@ -400,3 +400,168 @@ test('with the map and the grid shown the page has no accessibility violation, a
   assert.strictEqual(fit.scrolled, 0);
   assert.ok(fit.firstLineTop >= 0 && fit.firstLineTop < fit.height, 'the report\'s first line is in view');
 }));
+
+// Picks the files at paths in txtsearch's picker and waits until the page
+// lists them.
+async function pick(page, paths) {
+  const txtsearch = programSection(page, 'txtsearch');
+  const before = Number(await txtsearch.getAttribute('data-files'));
+  await txtsearch.locator('input.pick').setInputFiles(paths);
+  await page.waitForFunction((count) =>
+    Number(document.querySelector('section[data-program="txtsearch"]').dataset.files) >= count,
+  before + 1);
+  return txtsearch;
+}
+
+test('picked files are read where they lie: 2 GiB and 4 GiB + 3 are too large for the program, as on the 32-bit build', withPage(async (page) => {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'byteview-page-'));
+  try {
+    const rows = [
+      ['limit.txt', 2 ** 31 - 1, ["Enter filename: Enter string to search: Occurrences of 'ba': 1\n", ''],
+        ['Enter filename: ', 'Failed to read file.\n']],
+      ['two.txt', 2 ** 31, ['Enter filename: ', 'File too large.\n']],
+      ['four.txt', 2 ** 32 + 3, ['Enter filename: ', 'File too large.\n']],
+    ];
+    for (const [name, size] of rows) {
+      const file = path.join(folder, name);
+      fs.writeFileSync(file, 'ba');
+      fs.truncateSync(file, size); // sparse: the rest reads as NULs
+    }
+    await pick(page, rows.map(([name]) => path.join(folder, name)));
+    for (const [name, size, ...outcomes] of rows) {
+      const txtsearch = await restart(page, 'txtsearch');
+      await answer(page, 'txtsearch', [name, 'ba']);
+      const got = await ended(txtsearch);
+      assert.ok(outcomes.some(([out, err]) => got.out === out && got.err === err),
+        `${name} (${size} bytes): ${JSON.stringify(got)}`);
+      assert.doesNotMatch(got.notes, /cannot be read|could not/, name);
+    }
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}));
+
+test('picked files live in a folder of their own: tmp, dev, home and proc open and count', withPage(async (page) => {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'byteview-page-'));
+  try {
+    const names = ['tmp', 'dev', 'home', 'proc'];
+    for (const name of names) {
+      fs.writeFileSync(path.join(folder, name), `${name} ${name}\r\n`);
+    }
+    await pick(page, names.map((name) => path.join(folder, name)));
+    for (const name of names) {
+      const txtsearch = await restart(page, 'txtsearch');
+      await answer(page, 'txtsearch', [name, name]);
+      assert.strictEqual((await ended(txtsearch)).out,
+        `Enter filename: Enter string to search: Occurrences of '${name}': 2\n`, name);
+    }
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}));
+
+test('a file changed on disk after it was picked is read as it is now, or the page says to pick it again', withPage(async (page) => {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'byteview-page-'));
+  try {
+    const file = path.join(folder, 'changed.txt');
+    fs.writeFileSync(file, 'one\r\n');
+    await pick(page, [file]);
+    fs.writeFileSync(file, 'one one one\r\n');
+    const txtsearch = await restart(page, 'txtsearch');
+    await answer(page, 'txtsearch', ['changed.txt']);
+    // The file is read before the second question, which a failed read ends
+    // the run without.
+    await page.waitForFunction(() => {
+      const section = document.querySelector('section[data-program="txtsearch"]');
+      return section.dataset.exitStatus !== undefined || section.dataset.waiting === 'true';
+    });
+    await answer(page, 'txtsearch', ['one']);
+    const got = await ended(txtsearch);
+    if (got.status === 0) {
+      assert.strictEqual(got.out, "Enter filename: Enter string to search: Occurrences of 'one': 3\n");
+    } else {
+      assert.strictEqual(got.err, 'Failed to read file.\n');
+      assert.match(got.notes, /^\[changed\.txt cannot be read as it was picked: it changed on disk, or went; pick it again\]$/m);
+    }
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}));
+
+// A key pressed in the input line, as the browser hands it over.
+async function press(section, init) {
+  return section.locator('input.line').evaluate((line, init) => {
+    const event = new KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...init });
+    line.dispatchEvent(event);
+    return event.defaultPrevented;
+  }, init);
+}
+
+test('Ctrl+D ends input whatever the layout or Caps Lock, and the browser\'s own Ctrl+D does not run', withPage(async (page) => {
+  const want = native('bitcalc', '', os.tmpdir());
+  for (const key of ['D', '\u0432', 'd']) {
+    const bitcalc = await restart(page, 'bitcalc');
+    await bitcalc.locator(':scope[data-waiting="true"]').waitFor();
+    assert.strictEqual(await press(bitcalc, { key, code: 'KeyD', ctrlKey: true }), true, `${key}: not cancelled`);
+    const got = await ended(bitcalc);
+    assert.deepStrictEqual([got.out, got.err, got.status], [want.out, want.err, want.status], key);
+  }
+}));
+
+test('a paste with line breaks answers a line at each, and the rest stays on the input line', withPage(async (page) => {
+  const paste = (section, text) => section.locator('input.line').evaluate((line, text) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', text);
+    line.focus();
+    line.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    return line.value;
+  }, text);
+  const txtsearch = programSection(page, 'txtsearch');
+  await txtsearch.locator(':scope[data-waiting="true"]').waitFor();
+  assert.strictEqual(await paste(txtsearch, 'notes.txt\nana\n'), '');
+  assert.strictEqual((await ended(txtsearch)).out, "Enter filename: Enter string to search: Occurrences of 'ana': 3\n");
+
+  const bitcalc = programSection(page, 'bitcalc');
+  assert.strictEqual(await paste(bitcalc, '240\r\n^\r\n15'), '15');
+  await bitcalc.locator('input.line').press('Enter');
+  const got = await ended(bitcalc);
+  assert.strictEqual(got.typed, '240\n^\n15\n');
+  assert.match(got.out, /00000000 11111111\n$/);
+}));
+
+test('Enter while an input method composes commits the composition and answers nothing', withPage(async (page) => {
+  const bitcalc = programSection(page, 'bitcalc');
+  await bitcalc.locator(':scope[data-waiting="true"]').waitFor();
+  await bitcalc.locator('input.line').fill('240 ^ 15');
+  // As Chromium hands over an input method's Enter; the composition events
+  // themselves cannot be made by a script, so the key alone is checked.
+  for (const init of [{ key: 'Enter', code: 'Enter', isComposing: true }, { key: 'Process', code: 'Enter', keyCode: 229 }]) {
+    assert.strictEqual(await press(bitcalc, init), false);
+    assert.strictEqual(await bitcalc.locator('input.line').inputValue(), '240 ^ 15');
+    assert.strictEqual((await readTerminal(bitcalc)).typed, '');
+  }
+  await bitcalc.locator('input.line').press('Enter');
+  assert.match((await ended(bitcalc)).out, /00000000 11111111\n$/);
+}));
+
+test('a file dropped anywhere on the page goes to txtsearch, and the page stays', withPage(async (page) => {
+  const address = page.url();
+  const txtsearch = programSection(page, 'txtsearch');
+  for (const [where, count] of [['section[data-program="bitcalc"] .terminal', 2], ['header', 3]]) {
+    const prevented = await page.evaluate(([selector, count]) => {
+      const data = new DataTransfer();
+      data.items.add(new File([`two two\r\n`], `dropped${count}.txt`, { type: 'text/plain' }));
+      const target = document.querySelector(selector);
+      target.dispatchEvent(new DragEvent('dragover', { dataTransfer: data, bubbles: true, cancelable: true }));
+      const drop = new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true });
+      target.dispatchEvent(drop);
+      return drop.defaultPrevented;
+    }, [where, count]);
+    assert.strictEqual(prevented, true, where);
+    await txtsearch.locator(`:scope[data-files="${count}"]`).waitFor();
+    assert.match((await readTerminal(txtsearch)).notes, new RegExp(`dropped${count}\\.txt, for txtsearch`));
+  }
+  assert.strictEqual(page.url(), address);
+  await answer(page, 'txtsearch', ['dropped3.txt', 'two']);
+  assert.strictEqual((await ended(txtsearch)).out, "Enter filename: Enter string to search: Occurrences of 'two': 2\n");
+}));
