@@ -104,7 +104,7 @@ function(add_other_builds with_tests)
   endif()
   foreach(build ${BYTEVIEW_OTHER_BUILDS})
     set(in_process ${gtest_source})
-    if(build STREQUAL windows-x86 OR build STREQUAL web)
+    if(build STREQUAL windows-x86)
       set(in_process OFF)
     endif()
     add_other_build(${build} ${in_process} ${with_tests})
@@ -149,6 +149,17 @@ function(add_e2e_run runner run build bin_dir tests_dir target launcher kernel)
     if(NOT in_process)
       return()
     endif()
+  endif()
+  if(target STREQUAL "web")
+    # txtsearch's tests under Node.js, each kernel the engine runs; but for
+    # two that need a system's file system: a FIFO, and a sparse file of
+    # 2 GiB, which a browser's holds every byte of.
+    add_test(NAME ${run}.in-process.txtsearch_test
+             COMMAND ${BYTEVIEW_NODE} ${tests_dir}/txtsearch_test.js
+                     --gtest_filter=-OpenFile.NeverWaitsAndTellsTheKindOfWhatItOpened:LoadFile.TheLengthMustFitASigned32BitLong)
+    set_tests_properties(${run}.in-process.txtsearch_test PROPERTIES TIMEOUT 300
+                         ENVIRONMENT TXTSEARCH_EXPECTED_KERNEL=wasm-simd128)
+    return()
   endif()
   separate_arguments(command UNIX_COMMAND "${launcher}")
   set(properties ${ARGN})

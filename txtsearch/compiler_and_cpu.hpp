@@ -30,6 +30,14 @@
 #include <sys/auxv.h>
 #endif
 
+// WebAssembly's 128-bit vectors, where the module is built with -msimd128:
+// the web page loads that module only where the browser validates SIMD, and
+// the portable one elsewhere.
+#if !defined(TXTSEARCH_PORTABLE) && defined(__wasm_simd128__)
+#define TXTSEARCH_WASM_SIMD 1
+#include <wasm_simd128.h>
+#endif
+
 namespace txtsearch {
 namespace compiler {
 
@@ -94,6 +102,12 @@ inline bool cpu_has_neon() {
 #elif defined(TXTSEARCH_NEON)
 inline bool cpu_has_neon() {
     return true; // part of every aarch64 CPU
+}
+#endif
+
+#if defined(TXTSEARCH_WASM_SIMD)
+inline bool engine_has_wasm_simd() {
+    return true; // a module with vector instructions runs only where they validate
 }
 #endif
 

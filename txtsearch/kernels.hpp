@@ -14,6 +14,7 @@
 #include "kernels_neon.hpp"
 #include "kernels_portable.hpp"
 #include "kernels_sse2.hpp"
+#include "kernels_wasm_simd.hpp"
 
 #include <cstddef>
 
@@ -59,6 +60,10 @@ inline const Kernels compiled_kernels[] = {
 #if defined(TXTSEARCH_NEON)
     {"neon", compiler::cpu_has_neon, neon::count_matches, neon::count_to_nul,
      neon::count_to_nul_not_followed_by, neon::fold_span},
+#endif
+#if defined(TXTSEARCH_WASM_SIMD)
+    {"wasm-simd128", compiler::engine_has_wasm_simd, wasm_simd::count_matches,
+     wasm_simd::count_to_nul, wasm_simd::count_to_nul_not_followed_by, wasm_simd::fold_span},
 #endif
     {"portable", runs_on_every_cpu, portable::count_matches, portable::count_to_nul,
      portable::count_to_nul_not_followed_by, portable::fold_span},

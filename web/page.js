@@ -6,10 +6,19 @@
 (function () {
   'use strict';
 
+  // Whether this browser has WebAssembly's 128-bit vectors: a module of one
+  // function, i32.const 0 then i8x16.splat, validates only where it has.
+  var simd = WebAssembly.validate(new Uint8Array([
+    0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00, // magic and version
+    0x01, 0x05, 0x01, 0x60, 0x00, 0x01, 0x7b, // a type: () -> v128
+    0x03, 0x02, 0x01, 0x00, // one function of that type
+    0x0a, 0x08, 0x01, 0x06, 0x00, 0x41, 0x00, 0xfd, 0x0f, 0x0b, // its body
+  ]));
+
   var factories = {
     bitcalc: window.byteview_bitcalc,
     memlayout: window.byteview_memlayout,
-    txtsearch: window.byteview_txtsearch,
+    txtsearch: simd ? window.byteview_txtsearch_simd : window.byteview_txtsearch,
   };
 
   // name -> File, for txtsearch: a picked file is read where it lies, when
@@ -440,6 +449,7 @@
     name_checker = module;
     search.section.querySelector('.rules').textContent =
       module.ccall('txtsearch_name_rules', 'string', [], []);
+    search.section.dataset.kernel = module.ccall('txtsearch_kernel', 'string', [], []);
     list_files();
     search.section.dataset.checked = 'true';
   });

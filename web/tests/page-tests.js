@@ -565,3 +565,20 @@ test('a file dropped anywhere on the page goes to txtsearch, and the page stays'
   await answer(page, 'txtsearch', ['dropped3.txt', 'two']);
   assert.strictEqual((await ended(txtsearch)).out, "Enter filename: Enter string to search: Occurrences of 'two': 2\n");
 }));
+
+test('txtsearch counts with WebAssembly\'s vectors where the browser has them, and with the portable kernel where not', async () => {
+  const rows = [[undefined, 'wasm-simd128'], [() => { WebAssembly.validate = () => false; }, 'portable']];
+  for (const [initScript, kernel] of rows) {
+    const { browser, page } = await openPage(pageFile, initScript);
+    try {
+      const txtsearch = programSection(page, 'txtsearch');
+      await txtsearch.locator(':scope[data-kernel]').waitFor();
+      assert.strictEqual(await txtsearch.getAttribute('data-kernel'), kernel);
+      await answer(page, 'txtsearch', ['notes.txt', 'ana']);
+      assert.strictEqual((await ended(txtsearch)).out, "Enter filename: Enter string to search: Occurrences of 'ana': 3\n", kernel);
+      assert.deepStrictEqual(page.byteviewErrors, []);
+    } finally {
+      await browser.close();
+    }
+  }
+});

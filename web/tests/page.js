@@ -24,8 +24,8 @@ function findChromium() {
 }
 
 // The page at file (or at an http: address), loaded, with its three
-// programs started.
-async function openPage(file) {
+// programs started; initScript, where given, runs in the page before its own.
+async function openPage(file, initScript) {
   const browser = await chromium.launch({
     executablePath: findChromium(),
     args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
@@ -35,6 +35,9 @@ async function openPage(file) {
     const page = await browser.newPage();
     const errors = [];
     page.on('pageerror', (error) => errors.push(error.message));
+    if (initScript) {
+      await page.addInitScript(initScript);
+    }
     const address = /^https?:/.test(file) ? file : pathToFileURL(path.resolve(file)).href;
     await page.goto(address);
     await page.waitForFunction(() => window.byteviewTerminals !== undefined);
