@@ -177,12 +177,16 @@ scale "fold alone / memcpy, lines of varying length" \
 scale "count \"the\" alone / memchr" "$(median BM_count_the)" "$(median BM_memchr_baseline)"
 
 # The web page in headless Chromium against the native build, on 64 MiB of
-# the same kind of text: reported, with no goal yet (bench/web.js).
+# the same kind of text, and its peak memory on 1.5 GiB: reported beside
+# their goals in docs/speed.md (bench/web.js).
 if ninja -C build -t targets all 2>/dev/null | grep '^programs-web:' >/dev/null &&
   [ -d web/tests/node_modules/playwright-core ]; then
   cmake --build --preset default --target programs-web >/dev/null
   build/bench/make_text 64 >"$work/text64.txt"
   node bench/web.js build/web/web/index.html build/bin/txtsearch "$work/text64.txt" 9
+  build/bench/make_text 1536 >"$work/text1536.txt"
+  node bench/web.js --peak build/web/web/index.html "$work/text1536.txt"
+  rm -f "$work/text1536.txt"
 else
   echo "bench: no web page build or no playwright-core (npm ci --prefix web/tests), not measured" >&2
 fi

@@ -1,16 +1,26 @@
-// txtsearch in the web page against the native build, on the same text:
-// each round times, in the page, from the Enter that ends the search string
-// to the exit status shown (the load from the page's file system into the
-// program's memory, the fold and the count), and the whole native run of
-// the same answers, in turn; prints the median of each and their ratio.
-// No goal yet: the figure is reported.
+// txtsearch in the web page against the native build, on the same text, in
+// alternating rounds, each round one run in the page and one native run:
+//
+//   whole run  in the page, from the Enter after the name to the exit status
+//              shown, the search string typed ahead (the file read from the
+//              browser's File, the fold and the count); natively, the whole
+//              process with its answers piped. Goal: at most 1.15.
+//   count      in the page, from the Enter after the search string, once the
+//              file is loaded, to the exit status: WebAssembly's SIMD
+//              kernel against the portable one, each in a page of its own.
+//
+// With --peak it instead loads the file once and reports the renderer's
+// peak memory (VmHWM, Linux) against the file's size; goal: at most the
+// size plus 256 MiB.
 //
 //   node bench/web.js <index.html> <native txtsearch> <text file> [rounds]
+//   node bench/web.js --peak <index.html> <text file>
 //
 // Needs what the page's tests need (web/tests: npm ci, and chromium).
 'use strict';
 
 const { spawnSync } = require('child_process');
+const fs = require('fs');
 const path = require('path');
 const { openPage, programSection } = require('../web/tests/page.js');
 
@@ -19,65 +29,161 @@ function median(values) {
   return sorted[Math.floor(sorted.length / 2)];
 }
 
-async function main() {
-  const [pageFile, nativeArgument, text, roundsText] = process.argv.slice(2);
-  const native = path.resolve(nativeArgument);
-  const rounds = Number(roundsText || 5);
-  const name = path.basename(text);
-  const answers = `${name}\nthe\n`;
-  const { browser, page } = await openPage(pageFile);
-  try {
-    const section = programSection(page, 'txtsearch');
-    await section.locator('input.pick').setInputFiles(text);
-    await section.locator(':scope[data-files="2"]').waitFor({ timeout: 120000 });
-    const inPage = [];
-    const natively = [];
-    let lastOut = '';
-    for (let round = -1; round < rounds; round++) {
-      const before = Number(await section.getAttribute('data-run'));
-      await section.locator('button.run').click();
-      await page.waitForFunction((run) =>
-        Number(document.querySelector('section[data-program="txtsearch"]').dataset.run) > run, before);
-      const line = section.locator('input.line');
-      await line.fill(name);
-      await line.press('Enter');
-      await line.fill('the');
-      // Timed in the page itself, from the key to the status.
-      const seconds = await page.evaluate(() => new Promise((resolve) => {
-        const element = document.querySelector('section[data-program="txtsearch"]');
-        const input = element.querySelector('input.line');
-        const start = performance.now();
-        const observer = new MutationObserver(() => {
-          if (element.dataset.exitStatus !== undefined) {
-            observer.disconnect();
-            resolve((performance.now() - start) / 1000);
-          }
-        });
-        observer.observe(element, { attributes: true });
-        input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
-      }));
-      lastOut = await section.locator('.screen').textContent();
-      const start = process.hrtime.bigint();
-      const run = spawnSync(native, [], { input: answers, cwd: path.dirname(text) });
-      const nativeSeconds = Number(process.hrtime.bigint() - start) / 1e9;
-      if (run.status !== 0) {
-        throw new Error(`the native txtsearch failed: ${run.stderr}`);
+const portableOnly = () => { WebAssembly.validate = () => false; };
+
+// A page with the text picked for txtsearch, and its kernel's name.
+async function pageWith(pageFile, text, initScript) {
+  const opened = await openPage(pageFile, initScript);
+  const section = programSection(opened.page, 'txtsearch');
+  await section.locator('input.pick').setInputFiles(text);
+  await section.locator(':scope[data-files="2"]').waitFor({ timeout: 120000 });
+  await section.locator(':scope[data-kernel]').waitFor();
+  return { ...opened, section, kernel: await section.getAttribute('data-kernel') };
+}
+
+// One run in the page: the seconds from the Enter after the name (whole) or
+// after the search string, the file loaded (count only), to the status;
+// and what the terminal showed.
+async function pageRun(page, section, name, whole) {
+  const before = Number(await section.getAttribute('data-run'));
+  await section.locator('button.run').click();
+  await page.waitForFunction((run) =>
+    Number(document.querySelector('section[data-program="txtsearch"]').dataset.run) > run, before);
+  await section.locator(':scope[data-waiting="true"]').waitFor();
+  const line = section.locator('input.line');
+  if (!whole) {
+    await line.fill(name);
+    await line.press('Enter');
+    await page.waitForFunction(() =>
+      document.querySelector('section[data-program="txtsearch"] .screen').textContent.endsWith('search: '));
+  }
+  const seconds = await page.evaluate(([name, whole]) => new Promise((resolve) => {
+    const element = document.querySelector('section[data-program="txtsearch"]');
+    const input = element.querySelector('input.line');
+    const enter = (text) => {
+      input.value = text;
+      input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+    };
+    const start = performance.now();
+    const observer = new MutationObserver(() => {
+      if (element.dataset.exitStatus !== undefined) {
+        observer.disconnect();
+        resolve((performance.now() - start) / 1000);
       }
-      if (!lastOut.endsWith(run.stdout.toString().replace(/^Enter filename: Enter string to search: /, ''))) {
-        throw new Error(`the page counted otherwise: ${lastOut.slice(-80)}`);
+    });
+    observer.observe(element, { attributes: true });
+    if (whole) {
+      enter(name);
+    }
+    enter('the');
+  }), [name, whole]);
+  return { seconds, out: await section.locator('.screen').textContent() };
+}
+
+function nativeRun(native, text, answers) {
+  const start = process.hrtime.bigint();
+  const run = spawnSync(native, [], { input: answers, cwd: path.dirname(text) });
+  const seconds = Number(process.hrtime.bigint() - start) / 1e9;
+  if (run.status !== 0) {
+    throw new Error(`the native txtsearch failed: ${run.stderr}`);
+  }
+  return { seconds, out: run.stdout.toString() };
+}
+
+function sameCount(pageOut, nativeOut) {
+  if (!pageOut.endsWith(nativeOut.replace(/^Enter filename: Enter string to search: /, ''))) {
+    throw new Error(`the page counted otherwise: ${pageOut.slice(-80)}`);
+  }
+}
+
+async function compare(pageFile, native, text, rounds) {
+  const name = path.basename(text);
+  const simd = await pageWith(pageFile, text);
+  const portable = await pageWith(pageFile, text, portableOnly);
+  try {
+    const whole = [];
+    const natively = [];
+    const counts = { [simd.kernel]: [], [portable.kernel]: [] };
+    for (let round = -1; round < rounds; round++) {
+      const inPage = await pageRun(simd.page, simd.section, name, true);
+      const run = nativeRun(native, text, `${name}\nthe\n`);
+      sameCount(inPage.out, run.out);
+      for (const opened of [simd, portable]) {
+        const counted = await pageRun(opened.page, opened.section, name, false);
+        sameCount(counted.out, run.out);
+        if (round >= 0) {
+          counts[opened.kernel].push(counted.seconds);
+        }
       }
       if (round >= 0) {
-        inPage.push(seconds);
-        natively.push(nativeSeconds);
+        whole.push(inPage.seconds);
+        natively.push(run.seconds);
       }
     }
-    const a = median(inPage);
+    const a = median(whole);
     const b = median(natively);
-    console.log(`web page: txtsearch on ${name} takes ${a.toFixed(3)} s in the page, ` +
-      `${b.toFixed(3)} s natively (medians of ${rounds}): ${(a / b).toFixed(2)} times as long`);
+    console.log(`web page: txtsearch on ${name}, whole run: ${a.toFixed(3)} s in the page ` +
+      `(${simd.kernel}), ${b.toFixed(3)} s natively (medians of ${rounds}): ` +
+      `${(a / b).toFixed(2)} times as long`);
+    const c = median(counts[simd.kernel]);
+    const d = median(counts[portable.kernel]);
+    console.log(`web page: the count alone: ${c.toFixed(3)} s with ${simd.kernel}, ` +
+      `${d.toFixed(3)} s with ${portable.kernel}: ${(c / d).toFixed(2)} times as long`);
   } finally {
-    await browser.close();
+    await simd.browser.close();
+    await portable.browser.close();
   }
+}
+
+// The peak resident memory of the browser's renderers, in bytes, from
+// /proc: the page's is the largest.
+function rendererPeak() {
+  let peak = 0;
+  for (const pid of fs.readdirSync('/proc').filter((entry) => /^\d+$/.test(entry))) {
+    try {
+      const command = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+      if (!command.includes('--type=renderer')) {
+        continue;
+      }
+      const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
+      const match = /^VmHWM:\s+(\d+) kB$/m.exec(status);
+      if (match) {
+        peak = Math.max(peak, Number(match[1]) * 1024);
+      }
+    } catch (error) {
+      // a process that ended meanwhile
+    }
+  }
+  return peak;
+}
+
+async function peak(pageFile, text) {
+  const name = path.basename(text);
+  const size = fs.statSync(text).size;
+  const opened = await pageWith(pageFile, text);
+  try {
+    const before = rendererPeak();
+    const run = await pageRun(opened.page, opened.section, name, true);
+    if (!/Occurrences of 'the': \d+\n$/.test(run.out)) {
+      throw new Error(`the page did not count: ${run.out.slice(-80)}`);
+    }
+    const after = rendererPeak();
+    const mib = (bytes) => (bytes / 2 ** 20).toFixed(0);
+    console.log(`web page: txtsearch on ${name} (${mib(size)} MiB): the renderer's peak memory ` +
+      `${mib(after)} MiB (${mib(before)} MiB before the run), ${mib(after - size)} MiB above ` +
+      `the file's size`);
+  } finally {
+    await opened.browser.close();
+  }
+}
+
+async function main() {
+  const args = process.argv.slice(2);
+  if (args[0] === '--peak') {
+    return peak(args[1], args[2]);
+  }
+  const [pageFile, native, text, rounds] = args;
+  return compare(pageFile, path.resolve(native), path.resolve(text), Number(rounds || 7));
 }
 
 main().catch((error) => {

@@ -60,15 +60,16 @@ mergeInto(LibraryManager.library, {
     return 0;
   },
 
-  // A read of a picked file: at most a slice of 16 MiB at a time, so that
-  // no more than that is held twice while it is copied in.
+  // A read of a picked file: at most a slice of 64 MiB at a time, so that
+  // no more than that is held twice while it is copied in (a smaller slice
+  // costs more round trips to the browser: bench/web.js).
   $byteviewReadFile__deps: ['$Asyncify'],
   $byteviewReadFile: function (stream, file, iov, iovcnt, pnum) {
     var want = 0;
     for (var i = 0; i < iovcnt; i++) {
       want += HEAP32[(iov + i * 8 + 4) >> 2] >>> 0;
     }
-    want = Math.min(want, 16 << 20);
+    want = Math.min(want, 64 << 20);
     var at = stream.position;
     Asyncify.handleSleep(function (wakeUp) {
       file.slice(at, at + want).arrayBuffer().then(function (buffer) {
