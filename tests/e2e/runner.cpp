@@ -591,8 +591,8 @@ bool typeable(const std::string &text) {
 // page has a terminal of its own, files that the learner puts in one
 // folder, and what can be typed.
 std::string why_not_in_browser(const Case &c) {
-    if (c.setup) {
-        return "a browser's file system has no FIFOs, devices, sockets or sparse files";
+    if (c.setup && c.setup.target<SparseFile>() == nullptr) {
+        return "a browser's file system has no FIFOs, devices or sockets";
     }
     if (c.in != Stream::pipe || c.out_to != Stream::pipe) {
         return "the page is the terminal: it has no pseudo-terminal, full device or closed stream";
@@ -614,6 +614,17 @@ std::string why_not_in_browser(const Case &c) {
 }
 
 } // namespace
+
+int SparseFile::operator()(const std::string &dir) const {
+    const int fd = open((dir + "/" + name).c_str(), O_WRONLY | O_CREAT, 0600);
+    if (fd < 0 || ftruncate(fd, size) != 0) {
+        ADD_FAILURE() << "cannot make a sparse file of " << size << " bytes";
+    }
+    if (fd >= 0) {
+        close(fd);
+    }
+    return -1;
+}
 
 bool applies(const Case &c) {
     if (on_windows()) {

@@ -138,6 +138,15 @@ using tests::write_file;
 // Z: and the path with backslashes.
 std::string windows_path(const std::string &path);
 
+// A setup (Case::setup) that makes name in the case's folder a sparse file of
+// size bytes, which read as NULs: a regular file, so a page can be given it
+// through its file picker too.
+struct SparseFile {
+    std::string name;
+    long long size;
+    int operator()(const std::string &dir) const;
+};
+
 // One end-to-end case: the name says what it asserts.
 struct Case {
     std::string name;

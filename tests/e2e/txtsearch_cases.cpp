@@ -59,18 +59,6 @@ int make_fifo(const std::string &dir) {
     return fd;
 }
 
-// A setup that makes big.txt a sparse file of size bytes.
-std::function<int(const std::string &)> sparse_file(long long size) {
-    return [size](const std::string &dir) {
-        const int fd = open((dir + "/big.txt").c_str(), O_WRONLY | O_CREAT, 0600);
-        if (fd < 0 || ftruncate(fd, size) != 0) {
-            ADD_FAILURE() << "cannot make a sparse file of " << size << " bytes";
-        }
-        close(fd);
-        return -1;
-    };
-}
-
 const std::string search_99(99, 's');
 
 // Why a search for a CR cannot be piped on Windows.
@@ -211,7 +199,7 @@ const Case cases[] = {
      "File too large.\n",
      1,
      "",
-     sparse_file(2147483648LL)},
+     e2e::SparseFile{"big.txt", 2147483648LL}},
     {"file_of_4_gib_and_3_bytes",
      "big.txt\nx\n",
      {},
@@ -219,7 +207,7 @@ const Case cases[] = {
      "File too large.\n",
      1,
      "",
-     sparse_file(4294967299LL)}, // cut to 32 bits, a length of 3
+     e2e::SparseFile{"big.txt", 4294967299LL}}, // cut to 32 bits, a length of 3
     {"search_string_one_character_too_long",
      "a.txt\n" + search_99 + "s\n",
      {{"a.txt", "s"}},
