@@ -27,7 +27,9 @@
 # Peak memory, with /usr/bin/time: at most the file's size plus 8 MiB.
 # In process, with Google Benchmark: the fold against memcpy of the same
 # buffer, the count against memchr. The web page's txtsearch against the
-# native one on 64 MiB of that text, with no goal yet.
+# native one on 64 MiB of that text (goal: at most 1.15), its count with
+# each kernel, and its peak memory on 1.5 GiB (goal: at most the file's size
+# plus 256 MiB), reported by bench/web.js; their verdicts are docs/speed.md's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -9,9 +9,9 @@
 #
 # `cmake --workflow --preset package` makes them all in build-package/packages,
 # and nothing else there, and ends by listing them with their SHA-256. On
-# Linux this build makes the .deb; the .tar.gz
-# comes from a sub-build of its own (build-package/linux-static), whose
-# programs are linked statically, the Windows .zip from a MinGW sub-build
+# Linux this build makes the .deb; the .tar.gz comes from a sub-build of its
+# own (build-package/linux-static), whose programs are linked statically,
+# the Windows .zip from a MinGW sub-build
 # (build-package/windows-x86) and the web page's from an Emscripten one
 # (build-package/web); each sub-build runs CPack itself. Elsewhere this
 # build makes the .tar.gz.

@@ -27,9 +27,8 @@
   files.set('notes.txt', new File([window.byteviewSample], 'notes.txt'));
 
   // What a program has not read yet of what was typed, in the form
-  // stdin.js reads it.
-  // on_wait and on_wake are told when the program starts to wait for a
-  // line and when one comes (or input ends).
+  // stdin.js reads it; on_wait and on_wake are told when the program starts
+  // to wait for a line and when one comes (or input ends).
   function makeInput(on_wait, on_wake) {
     var waiting = [];
     var input = {
@@ -465,14 +464,12 @@
       }
     });
     list_files();
-    return Promise.resolve();
+    search.section.dataset.files = String(files.size);
   }
   var picker = search.section.querySelector('.pick');
   picker.addEventListener('change', function () {
-    add_files(picker.files).then(function () {
-      picker.value = '';
-      search.section.dataset.files = String(files.size);
-    });
+    add_files(picker.files);
+    picker.value = '';
   });
   // A file dropped anywhere on the page goes to txtsearch: the browser never
   // opens it in the page's place, and a drop elsewhere than txtsearch's box
@@ -498,9 +495,7 @@
         return file.name;
       }).join(', ') + ', for txtsearch, which alone reads files]\n');
     }
-    add_files(dropped).then(function () {
-      search.section.dataset.files = String(files.size);
-    });
+    add_files(dropped);
   });
   list_files();
   search.section.dataset.files = String(files.size);
