@@ -787,6 +787,36 @@ TEST(TxtsearchOnWindows, AnswersAtAConsoleLeftWithoutLineInput) {
                            "Occurrences of 'the': 2\n", "", 0);
 }
 
+// The console line's rules, which bitcalc's answers follow too
+// (common/console_line.hpp), as txtsearch's answers meet them: a Ctrl+Z
+// inside a line is a character of it, one that opens a line ends the
+// input, and an empty line is an empty answer, as a piped one is.
+TEST(TxtsearchOnWindows, AConsoleLineByTheRulesBothProgramsRead) {
+    using e2e::operator+;
+    const std::vector<unsigned> ctrl_z{0x1a};
+    const struct {
+        const char *what;
+        std::vector<unsigned> keys;
+        const char *out_ends_with;
+        const char *err;
+        int status;
+    } rows[] = {
+        {"a Ctrl+Z inside the search string",
+         e2e::keys_of("notes.txt\ra") + ctrl_z + e2e::keys_of("b\r"), "': 1\n", "", 0},
+        {"a Ctrl+Z opening the search string's line",
+         e2e::keys_of("notes.txt\r") + ctrl_z + e2e::keys_of("\r"), "", "No search string given.\n",
+         1},
+        {"an empty line for the name", e2e::keys_of("\rx\r"), "", "Failed to open file.\n", 1},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        e2e::expect_at_console("txtsearch",
+                               {{"notes.txt", "a\x1a"
+                                              "b a\r\n"}},
+                               {false, "", row.keys}, row.out_ends_with, row.err, row.status);
+    }
+}
+
 // A lone UTF-16 surrogate has no UTF-8 form: the answer is refused, never
 // taken with U+FFFD in its place, which would open the file a\ufffd.txt or
 // count the U+FFFD in the text.
