@@ -259,7 +259,7 @@
 
   function byte_cell(byte, where, detail) {
     var cell = element('span', 'byte', hex_byte(byte));
-    cell.tabIndex = 0;
+    cell.tabIndex = -1;
     cell.title = where; // and said by the live line on focus
     var say = function () { detail.textContent = hex_byte(byte) + ': ' + where; };
     cell.addEventListener('mouseenter', say);
@@ -283,6 +283,33 @@
     return strip;
   }
 
+  // The map is one stop for Tab, at its first byte or the one last left:
+  // the arrow keys move a byte left or right, a record up or down, Home and
+  // End to the ends, so that the page's other controls stay a Tab away.
+  function roving_focus(box, stride) {
+    var cells = Array.prototype.slice.call(box.querySelectorAll('.byte'));
+    if (cells.length === 0) {
+      return;
+    }
+    cells[0].tabIndex = 0;
+    var moves = { ArrowLeft: -1, ArrowRight: 1, ArrowUp: -stride, ArrowDown: stride };
+    box.addEventListener('keydown', function (event) {
+      var at = cells.indexOf(event.target);
+      if (at < 0) {
+        return;
+      }
+      var to = event.key === 'Home' ? 0 : event.key === 'End' ? cells.length - 1
+        : moves[event.key] !== undefined ? at + moves[event.key] : at;
+      if (to === at || to < 0 || to >= cells.length) {
+        return;
+      }
+      event.preventDefault();
+      cells[at].tabIndex = -1;
+      cells[to].tabIndex = 0;
+      cells[to].focus();
+    });
+  }
+
   function memlayout(box, out, layout) {
     var report = layout && read_report(out);
     if (!report || report.record !== layout.size || report.bytes.length % layout.size !== 0) {
@@ -291,8 +318,8 @@
     var records = report.bytes.length / layout.size;
     box.appendChild(element('h3', '', 'The array\'s bytes, field by field'));
     box.appendChild(element('p', 'map-note', 'Each cell is a byte of the dump above, in memory order; ' +
-      'this build is ' + order_words[layout.little_endian] + '. Hover over a byte, or focus it with Tab, ' +
-      'for its record, field, offset and address.'));
+      'this build is ' + order_words[layout.little_endian] + '. Hover over a byte, or reach the map ' +
+      'with Tab and move in it with the arrow keys, for its record, field, offset and address.'));
     var detail = element('p', 'map-detail', 'Point at a byte.');
     detail.setAttribute('aria-live', 'polite');
     box.appendChild(detail);
@@ -368,6 +395,7 @@
     details.appendChild(element('summary', '', 'The map as a table'));
     details.appendChild(table);
     box.appendChild(details);
+    roving_focus(box, layout.size);
     return true;
   }
 

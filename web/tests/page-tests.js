@@ -582,3 +582,19 @@ test('txtsearch counts with WebAssembly\'s vectors where the browser has them, a
     }
   }
 });
+
+test('the byte map is one stop for Tab, and the arrow keys move in it', withPage(async (page) => {
+  const memlayout = programSection(page, 'memlayout');
+  await readMap(memlayout);
+  assert.strictEqual(await memlayout.locator('.byte[tabindex="0"]').count(), 1);
+  await memlayout.locator('.byte[tabindex="0"]').focus();
+  const detail = () => memlayout.locator('.map-detail').textContent();
+  await page.keyboard.press('ArrowRight');
+  assert.match(await detail(), /^72: students\[0\]\.name, offset 1, /);
+  await page.keyboard.press('ArrowDown');
+  assert.match(await detail(), /^65: students\[1\]\.name, offset 1, /);
+  await page.keyboard.press('End');
+  assert.match(await detail(), /^00: student1\.name, offset 16, /);
+  await page.keyboard.press('Tab');
+  assert.strictEqual(await page.evaluate(() => document.activeElement.classList.contains('byte')), false);
+}));
