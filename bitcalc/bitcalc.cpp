@@ -162,15 +162,17 @@ void drop_rest_of_line(std::istream &in) {
     in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
 }
 
-// Where the answers come from: standard input as the C runtime reads it;
-// or, at a Windows console, the lines typed there, as UTF-8, gathered in
-// text, so that a character is what was typed and not the console code
-// page's best fit for it, and the same token rules apply; or, decoded,
-// piped input that Windows' decode_piped_input put in text as UTF-8.
+// Where the answers come from: standard input as the C runtime reads it
+// (stream); or lines gathered in text as UTF-8, so that the same token rules
+// apply: at a Windows console the lines typed there (console), so that a
+// character is what was typed and not the console code page's best fit for
+// it, or on Windows piped lines (piped), read as read_piped_line reads them.
+enum class Source { stream, console, piped };
+
 struct Answers {
-    bool console;
-    bool decoded;
+    Source source;
     bool ended;
+    byteview::PipedInput piped;
     std::stringstream text;
 };
 
@@ -179,12 +181,42 @@ struct Answers {
 // as that answer's message says, as a piped answer of no use is.
 const char over_long_line[] = {'\0', '\n'};
 
-// The stream the next answer is read from. At a console it first takes
-// typed lines until what is left holds more than blanks or input has ended,
-// with every prompt shown before it waits.
+// The stream the answers are read from.
+std::istream &answer_stream(Answers &answers) {
+    return answers.source == Source::stream ? static_cast<std::istream &>(std::cin) : answers.text;
+}
+
+// Puts the next line, typed or piped, in text, once every prompt is shown;
+// false once input has ended.
+bool gather_line(Answers &answers) {
+    std::cout.flush();
+    std::stringstream &in = answers.text;
+    if (answers.source == Source::piped) {
+        byteview::PipedLine line;
+        if (!byteview::read_piped_line(std::cin, answers.piped, line)) {
+            return false;
+        }
+        in << line.text;
+        return true;
+    }
+    std::string line;
+    const byteview::Typed typed = byteview::read_typed_line(line);
+    if (typed == byteview::Typed::ended) {
+        return false;
+    }
+    if (typed == byteview::Typed::too_long) {
+        in.write(over_long_line, sizeof over_long_line);
+    } else {
+        in << line;
+    }
+    return true;
+}
+
+// The stream the next answer is read from; gathered lines are first taken
+// until what is left holds more than blanks or input has ended.
 std::istream &next_answer(Answers &answers) {
-    if (!answers.console) {
-        return answers.decoded ? static_cast<std::istream &>(answers.text) : std::cin;
+    if (answers.source == Source::stream) {
+        return std::cin;
     }
     std::stringstream &in = answers.text;
     while (!answers.ended) {
@@ -192,27 +224,10 @@ std::istream &next_answer(Answers &answers) {
         if (!is_end_of_input((in >> std::ws).peek())) {
             break;
         }
-        std::string line;
-        std::cout.flush();
-        const byteview::Typed typed = byteview::read_typed_line(line);
-        if (typed == byteview::Typed::ended) {
-            answers.ended = true;
-            break;
-        }
         in.clear();
-        if (typed == byteview::Typed::too_long) {
-            in.write(over_long_line, sizeof over_long_line);
-        } else {
-            in << line;
-        }
+        answers.ended = !gather_line(answers);
     }
     return in;
-}
-
-// The stream the dialogue stopped on, whose line drop_rest_of_line ends.
-std::istream &current_answers(Answers &answers) {
-    return answers.console || answers.decoded ? static_cast<std::istream &>(answers.text)
-                                              : std::cin;
 }
 
 // Reports a failure that ends the run and returns its exit status.
@@ -238,12 +253,14 @@ int dialogue() {
     std::uint16_t operand1 = 0;
     std::uint16_t operand2 = 0;
     char operation = 0;
-    Answers answers{byteview::typed_at_console(), false, false, {}};
-    answers.decoded = byteview::decode_piped_input(answers.text);
+    const Source source = byteview::typed_at_console()        ? Source::console
+                          : byteview::piped_answers_by_line() ? Source::piped
+                                                              : Source::stream;
+    Answers answers{source, false, {byteview::PipedText::unknown, {}}, {}};
 
     std::cout << "Enter the first operand (uint16_t): ";
     if (!read_operand(next_answer(answers), operand1, Follower::blank_or_operation)) {
-        drop_rest_of_line(current_answers(answers));
+        drop_rest_of_line(answer_stream(answers));
         return fail(invalid_operand_message);
     }
     std::cout << "Enter the operation (&, |, ^): ";
@@ -252,7 +269,7 @@ int dialogue() {
     }
     std::cout << "Enter the second operand (uint16_t): ";
     const bool operand2_read = read_operand(next_answer(answers), operand2, Follower::blank);
-    drop_rest_of_line(current_answers(answers));
+    drop_rest_of_line(answer_stream(answers));
     if (!operand2_read) {
         return fail(invalid_operand_message);
     }

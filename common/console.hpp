@@ -6,18 +6,12 @@
 //       Standard input, where it is a pipe or a file, hands the program its
 //       bytes unchanged (on Windows the runtime would otherwise end it at a
 //       0x1A byte and fold its CR LF pairs); a console is left as it is.
-//   bool decode_piped_input(std::stringstream &text)
-//       On Windows, where standard input is a pipe or a file (after
-//       read_standard_input_as_bytes): a UTF-8 byte order mark at its start
-//       is dropped; input that opens with a UTF-16LE one is read to its end
-//       and put in text as UTF-8 (see piped_text.hpp), and so is the rest
-//       of an input whose first bytes had to be read to tell; true where
-//       the answers are then to be read from text. Elsewhere, and at a
-//       console, it reads nothing and returns false: a byte order mark is
-//       bytes like any other.
-//   bool piped_lines_may_end_in_cr_lf()
-//       Whether a line from a pipe or a file, read as bytes, may end in CR LF
-//       by the system's own convention: true on Windows.
+//   bool piped_answers_by_line()
+//       On Windows, where standard input is a pipe or a file: its answers
+//       may open with a byte order mark, and are read a line at a time with
+//       read_piped_line (piped_text.hpp), which drops the mark and reads
+//       UTF-16LE as UTF-16, each line once its prompt is shown. Elsewhere,
+//       and at a console, false: a byte order mark is bytes like any other.
 //   bool typed_at_console()
 //       Whether standard input is a Windows console, whose lines are read
 //       with read_typed_line rather than through the C runtime, which would
@@ -43,6 +37,8 @@
 // with these: is_console_handle, write_to_console and
 // read_console_line_units.
 #pragma once
+
+#include "common/piped_text.hpp"
 
 #if defined(_WIN32)
 #include "console_windows.inc"

@@ -290,20 +290,52 @@ TEST(PipedText, AByteOrderMarkIsReadAndEverythingElseLeft) {
     }
 }
 
-TEST(PipedText, Utf16leIsReadAsItsCharacters) {
+// Piped answers a line at a time, the mark looked for at the first read:
+// each line whole with its line feed, UTF-16LE as its characters in UTF-8.
+TEST(PipedText, AnswersAreReadALineAtATime) {
+    const std::size_t none = std::string::npos;
     const struct {
         const char *what;
-        std::string bytes;
-        std::string text;
+        std::string input;
+        std::vector<std::string> lines;
+        std::size_t lone_surrogate_at; // of the first line
     } table[] = {
-        {"ASCII with CR LF", std::string("2\0 \0^\0\r\0\n\0", 10), "2 ^\r\n"},
-        {"a letter of two UTF-8 bytes", std::string("\xe9\0", 2), "\xc3\xa9"},
-        {"a pair of surrogates", std::string("\x3d\xd8\x00\xde", 4), "\xf0\x9f\x98\x80"},
-        {"a lone surrogate, kept as its three bytes", std::string("\x00\xd8", 2), "\xed\xa0\x80"},
-        {"an odd last byte, a unit of its own", std::string("a\0b", 3), "ab"},
+        {"bytes, a line each", "240\n^\n15", {"240\n", "^\n", "15"}, none},
+        {"nothing at all", "", {}, none},
+        {"a UTF-8 mark dropped", "\xef\xbb\xbf\x32\n", {"2\n"}, none},
+        {"EF BB, then not BF: the two bytes open the first line",
+         "\xef\xbb\x32\n3\n",
+         {"\xef\xbb\x32\n", "3\n"},
+         none},
+        {"UTF-16LE with CR LF", std::string("\xff\xfe\x32\0\r\0\n\0^\0", 10), {"2\r\n", "^"}, none},
+        {"a letter of two UTF-8 bytes", std::string("\xff\xfe\xe9\0", 4), {"\xc3\xa9"}, none},
+        {"a pair of surrogates",
+         std::string("\xff\xfe\x3d\xd8\x00\xde", 6),
+         {"\xf0\x9f\x98\x80"},
+         none},
+        {"a lone surrogate, kept as its three bytes, and where",
+         std::string("\xff\xfe\x61\0\x00\xd8\n\0", 8),
+         {"a\xed\xa0\x80\n"},
+         1},
+        {"an odd last byte, a unit of its own", std::string("\xff\xfe\x61\0\x62", 5), {"ab"}, none},
+        {"a UTF-16LE mark alone", "\xff\xfe", {}, none},
     };
     for (const auto &row : table) {
-        EXPECT_EQ(byteview::utf8_of_utf16le(row.bytes), row.text) << row.what;
+        SCOPED_TRACE(row.what);
+        std::istringstream in(row.input);
+        byteview::PipedInput piped{byteview::PipedText::unknown, {}};
+        byteview::PipedLine line{"left over", 7};
+        std::vector<std::string> lines;
+        std::size_t first_lone = none;
+        while (byteview::read_piped_line(in, piped, line)) {
+            if (lines.empty()) {
+                first_lone = line.lone_surrogate_at;
+            }
+            lines.push_back(line.text);
+        }
+        EXPECT_EQ(lines, row.lines);
+        EXPECT_EQ(first_lone, row.lone_surrogate_at);
+        EXPECT_EQ(line.text, "");
     }
 }
 

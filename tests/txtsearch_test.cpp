@@ -563,6 +563,35 @@ TEST(ReadLine, StoresOneLineAndTellsTooLongFromMissing) {
     }
 }
 
+// A piped line's answer (Windows): its CR LF ends it, and a lone UTF-16
+// surrogate makes it unreadable, as at a console, unless the answer is too
+// long to take before it comes.
+TEST(PipedAnswer, ALoneSurrogateIsUnreadableAsAtAConsole) {
+    const std::size_t none = std::string::npos;
+    const struct {
+        const char *what;
+        std::string text;
+        std::size_t lone_surrogate_at;
+        Line result;
+        std::string stored;
+    } table[] = {
+        {"a line ended by CR LF", "abc\r\n", none, Line::read, "abc"},
+        {"a lone surrogate first", "\xed\xa0\x80.txt\r\n", 0, Line::unreadable, ""},
+        {"a lone surrogate right after the most that fits", "abcde\xed\xa0\x80\r\n", 5,
+         Line::unreadable, ""},
+        {"too long before the surrogate", "abcdef\xed\xa0\x80\r\n", 6, Line::too_long, "abcde"},
+        {"the three bytes of a surrogate that came as UTF-8 bytes", "\xed\xa0\x80\n", none,
+         Line::read, "\xed\xa0\x80"},
+    };
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.what);
+        char buffer[6];
+        const Answer got = piped_answer({row.text, row.lone_surrogate_at}, buffer, sizeof buffer);
+        EXPECT_EQ(got.line, row.result);
+        EXPECT_EQ(std::string(buffer), row.stored);
+    }
+}
+
 // A line longer than the units looked at keeps as many as there is room
 // for, and no more, and counts every unit it saw.
 TEST(ConsoleLine, KeepsAtMostTheUnitsItHasRoomFor) {

@@ -4,11 +4,9 @@
 // and read it. platform_posix.inc and platform_windows.inc each implement the
 // same functions:
 //
-//   bool input_is_console()
-//       Standard input is a console whose typed characters are read with
-//       read_console_line, not as bytes through std::cin (Windows only).
 //   Answer read_console_line(char *buffer, std::size_t capacity)
-//       One line typed at the console, held as UTF-8 in buffer, at most
+//       Where byteview::typed_at_console() (common/console.hpp): one line
+//       typed at the console, held as UTF-8 in buffer, at most
 //       capacity - 1 bytes and a NUL; the rest of a longer line is read and
 //       dropped.
 //   bool write_console(const char *text, std::size_t n)

@@ -170,24 +170,48 @@ void drop_rest_of_line(std::istream &in) {
     in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
 }
 
-// Where the answers come from: the console, as typed, where input is one;
-// else piped, as bytes: std::cin, or what Windows' decode_piped_input made
-// of it.
+// Where the answers come from: the console, as typed (console); on Windows
+// a pipe or a file, a line at a time, as read_piped_line reads it (piped);
+// else std::cin, as bytes (stream).
+enum class Source { stream, console, piped };
+
 struct Answers {
-    bool console;
-    std::istream &piped;
+    Source source;
+    byteview::PipedInput piped;
 };
+
+// One piped line's answer, as read_line reads it, in buffer, the CR of a
+// CR LF no part of it, as Windows ends a line: unreadable
+// where a lone UTF-16 surrogate comes before the answer is too long to
+// take, as at a console.
+Answer piped_answer(const byteview::PipedLine &line, char *buffer, std::size_t capacity) {
+    std::istringstream in(line.text);
+    const Answer answer = read_line(in, buffer, capacity, true);
+    if (line.lone_surrogate_at != std::string::npos && line.lone_surrogate_at < capacity) {
+        buffer[0] = '\0';
+        return {Line::unreadable, 0};
+    }
+    return answer;
+}
 
 // One answer, read as Answers says; the rest of a line too long to take is
 // dropped.
 Answer read_answer(Answers &answers, char *buffer, std::size_t capacity) {
-    if (answers.console) {
+    if (answers.source == Source::console) {
         return read_console_line(buffer, capacity);
     }
-    const Answer answer =
-        read_line(answers.piped, buffer, capacity, byteview::piped_lines_may_end_in_cr_lf());
+    if (answers.source == Source::piped) {
+        std::cout.flush();
+        byteview::PipedLine line;
+        if (!byteview::read_piped_line(std::cin, answers.piped, line)) {
+            buffer[0] = '\0';
+            return {Line::missing, 0};
+        }
+        return piped_answer(line, buffer, capacity);
+    }
+    const Answer answer = read_line(std::cin, buffer, capacity, false);
     if (answer.line == Line::too_long) {
-        drop_rest_of_line(answers.piped);
+        drop_rest_of_line(std::cin);
     }
     return answer;
 }
@@ -195,7 +219,8 @@ Answer read_answer(Answers &answers, char *buffer, std::size_t capacity) {
 // The name, read as read_answer reads it and held as UTF-8.
 Answer read_name(Answers &answers, char *buffer, std::size_t capacity) {
     const Answer answer = read_answer(answers, buffer, capacity);
-    return answers.console ? answer : piped_name_in_utf8(buffer, capacity, answer);
+    return answers.source == Source::console ? answer
+                                             : piped_name_in_utf8(buffer, capacity, answer);
 }
 
 int fail(const char *message) {
@@ -247,11 +272,10 @@ int ask_and_count(Text &text, Answers &answers) {
 // or the message that ends the run; returns the exit status.
 int dialogue() {
     using namespace txtsearch;
-    std::stringstream decoded;
-    const bool console = input_is_console();
-    Answers answers{console, !console && byteview::decode_piped_input(decoded)
-                                 ? static_cast<std::istream &>(decoded)
-                                 : std::cin};
+    const Source source = byteview::typed_at_console()        ? Source::console
+                          : byteview::piped_answers_by_line() ? Source::piped
+                                                              : Source::stream;
+    Answers answers{source, {byteview::PipedText::unknown, {}}};
     char filename[filename_capacity];
     std::cout << "Enter filename: ";
     const Answer name = read_name(answers, filename, sizeof filename);

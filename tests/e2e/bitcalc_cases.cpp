@@ -276,25 +276,43 @@ TEST(BitcalcOnWindows, AnswersAtAConsoleAreTheCharactersTyped) {
     }
 }
 
-// An answers file that opens with a byte order mark (see Txtsearch's case of
-// the same name): on Windows the answers after it; elsewhere the mark's
-// bytes open the first answer, which so is no operand. (An answers file's
-// own bytes, which no one types into a page.)
+// Answers piped all at once, and sent each only once its prompt shows, as
+// Git Bash's terminal, an IDE's run pane or a script sends them: as plain
+// bytes, and as an answers file that opens with a byte order mark (see
+// Txtsearch's case of the same name). On Windows each gives the answers
+// after the mark; elsewhere the mark's bytes open the first answer, which
+// so is no operand. Every prompt is shown before its answer is waited for,
+// or the prompted run waits for good. (An answers file's own bytes, which no
+// one types into a page.)
 TEST(BitcalcOutsideBrowser, AnswersFilesWithAByteOrderMark) {
-    for (const std::string &answers : {std::string("\xef\xbb\xbf"
-                                                   "240 ^ 15\r\n"),
-                                       e2e::utf16le_with_mark(u"240 ^ 15\r\n")}) {
-        SCOPED_TRACE(answers.size());
-        e2e::TempDir dir;
-        const e2e::Outcome got = e2e::run("bitcalc", answers, dir.path);
-        if (e2e::on_windows()) {
-            EXPECT_EQ(got.out, xor_240_15);
-            EXPECT_EQ(got.err, "");
-            EXPECT_EQ(got.status, 0);
-        } else {
-            EXPECT_EQ(got.out, first_prompt);
-            EXPECT_EQ(got.err, bad_operand);
-            EXPECT_EQ(got.status, 1);
+    const struct {
+        const char *what;
+        std::string answers;
+        bool marked;
+    } rows[] = {
+        {"plain bytes", "240\r\n^\r\n15\r\n", false},
+        {"UTF-8 with its mark",
+         "\xef\xbb\xbf"
+         "240\r\n^\r\n15\r\n",
+         true},
+        {"UTF-16LE with its mark", e2e::utf16le_with_mark(u"240\r\n^\r\n15\r\n"), true},
+    };
+    for (const auto &row : rows) {
+        for (const e2e::Stream in : {e2e::Stream::pipe, e2e::Stream::prompted}) {
+            SCOPED_TRACE(std::string(row.what) +
+                         (in == e2e::Stream::pipe ? ", all at once" : ", each after its prompt"));
+            e2e::TempDir dir;
+            const e2e::Outcome got =
+                e2e::run("bitcalc", row.answers, dir.path, in, e2e::Stream::pipe, 30);
+            if (e2e::on_windows() || !row.marked) {
+                EXPECT_EQ(got.out, xor_240_15);
+                EXPECT_EQ(got.err, "");
+                EXPECT_EQ(got.status, 0);
+            } else {
+                EXPECT_EQ(got.out, first_prompt);
+                EXPECT_EQ(got.err, bad_operand);
+                EXPECT_EQ(got.status, 1);
+            }
         }
     }
 }

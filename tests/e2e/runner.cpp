@@ -75,6 +75,30 @@ std::string fold_crlf(const std::string &text) {
     return folded;
 }
 
+// Where each line of a prompted input ends (see Stream::prompted): the
+// offset just past it.
+std::vector<std::size_t> prompted_line_ends(const std::string &input) {
+    std::vector<std::size_t> ends;
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        if (input[i] == '\n') {
+            ends.push_back(i + 1 < input.size() && input[i + 1] == '\0' ? i + 2 : i + 1);
+        }
+    }
+    if (ends.empty() || ends.back() < input.size()) {
+        ends.push_back(input.size());
+    }
+    return ends;
+}
+
+// How many prompts text shows.
+std::size_t prompts_in(const std::string &text) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(": "); at != std::string::npos; at = text.find(": ", at + 2)) {
+        ++count;
+    }
+    return count;
+}
+
 void set_nonblocking(int fd) {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
 }
@@ -292,6 +316,8 @@ Outcome run(const std::string &program, const std::string &input, const std::str
     }
     int readers[2] = {from_out[0], from_err[0]};
     std::string *sinks[2] = {&outcome.out, &outcome.err};
+    const std::vector<std::size_t> line_ends =
+        in == Stream::prompted ? prompted_line_ends(input) : std::vector<std::size_t>{input.size()};
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(time_limit);
     bool timed_out = false;
     signal(SIGPIPE, SIG_IGN);
@@ -301,7 +327,15 @@ Outcome run(const std::string &program, const std::string &input, const std::str
             kill(-pid, SIGKILL);
             break;
         }
-        pollfd fds[3] = {{readers[0], POLLIN, 0}, {readers[1], POLLIN, 0}, {feed, POLLOUT, 0}};
+        // What may be written by now: every line of a prompted input whose
+        // prompt has been shown, else all of it.
+        const std::size_t lines = in == Stream::prompted
+                                      ? std::min(prompts_in(outcome.out), line_ends.size())
+                                      : line_ends.size();
+        const std::size_t may_write = lines == 0 ? 0 : line_ends[lines - 1];
+        pollfd fds[3] = {{readers[0], POLLIN, 0},
+                         {readers[1], POLLIN, 0},
+                         {written < may_write ? feed : -1, POLLOUT, 0}};
         if (poll(fds, 3, 1000) < 0 && errno != EINTR) {
             break;
         }
@@ -311,7 +345,7 @@ Outcome run(const std::string &program, const std::string &input, const std::str
             }
         }
         if (feed >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
-            const ssize_t n = write(feed, input.data() + written, input.size() - written);
+            const ssize_t n = write(feed, input.data() + written, may_write - written);
             if (n > 0) {
                 written += static_cast<std::size_t>(n);
             }
@@ -634,9 +668,6 @@ bool applies(const Case &c) {
 }
 
 void check(const std::string &program, const Case &c) {
-    if (!applies(c)) {
-        GTEST_SKIP() << "a case that cannot hold on " << target().name << " (not registered there)";
-    }
     TempDir dir;
     for (const auto &file : c.files) {
         write_file(dir.path + "/" + file.first, file.second);

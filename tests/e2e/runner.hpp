@@ -42,7 +42,12 @@ bool big_endian();
 // off), as when a user types at a shell; the input is typed on it.
 // console: standard input and output are one terminal, as a user's window,
 // where a Windows build under Wine gets a real console (see run_at_console).
-enum class Stream { pipe, closed, dev_full, terminal, console };
+// prompted: a pipe whose writer sends each line of the input only once the
+// program has shown its prompt for it, as Git Bash's terminal or a script
+// driving the program does: line k once standard output holds k prompts
+// (": "); a line ends after a line feed, and a NUL right after it, as
+// UTF-16LE's line feed has, is the line's too.
+enum class Stream { pipe, closed, dev_full, terminal, console, prompted };
 
 struct Outcome {
     std::string out;

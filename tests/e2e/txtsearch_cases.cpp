@@ -751,31 +751,76 @@ TEST(TxtsearchOnWindows, AConsoleShowsAPipedSearchStringAsItsCharacters) {
 }
 
 // An answers file that opens with a byte order mark, as Notepad's "UTF-8
-// with BOM" and PowerShell 5.1's > save it: on Windows the mark is no part
-// of the name, and UTF-16 is read as UTF-16, so each opens and counts as
-// the UTF-8 file does; elsewhere the mark's bytes are the name's, as Linux
-// tools take them, and with the CR before its LF (and, in UTF-16, its
-// NULs) the name is no name. (An answers file's own bytes, which no one
+// with BOM" and PowerShell 5.1's > save it, piped all at once and sent a
+// line only once its prompt shows (as Git Bash's terminal or a script
+// does), beside plain bytes: on Windows the mark is no part of the name,
+// and UTF-16 is read as UTF-16, so each opens and counts as the UTF-8 file
+// does; elsewhere the mark's bytes are the name's, as Linux tools take
+// them, and with the CR before its LF (and, in UTF-16, its NULs) the name
+// is no name. Every prompt is shown before its answer is waited for, or the
+// prompted run waits for good. (An answers file's own bytes, which no one
 // types into a page.)
 TEST(TxtsearchOutsideBrowser, AnswersFilesWithAByteOrderMark) {
-    for (const std::string &answers : {std::string("\xef\xbb\xbf"
-                                                   "caf\xc3\xa9.txt\r\ncaf\xc3\xa9\r\n"),
-                                       e2e::utf16le_with_mark(u"caf\u00e9.txt\r\ncaf\u00e9\r\n")}) {
-        SCOPED_TRACE(answers.size());
-        e2e::TempDir dir;
-        e2e::write_file(dir.path + "/caf\xc3\xa9.txt", "caf\xc3\xa9 x caf\xc3\xa9\r\n");
-        const e2e::Outcome got = e2e::run("txtsearch", answers, dir.path, e2e::Stream::pipe,
-                                          e2e::Stream::pipe, 60, {{"LC_ALL", "C.UTF-8"}});
-        if (e2e::on_windows()) {
-            EXPECT_EQ(got.out,
-                      name_prompt + "Enter string to search: Occurrences of 'caf\xc3\xa9': 2\n");
-            EXPECT_EQ(got.err, "");
-            EXPECT_EQ(got.status, 0);
-        } else {
-            EXPECT_EQ(got.out, name_prompt);
-            EXPECT_EQ(got.err, "Invalid filename.\n");
-            EXPECT_EQ(got.status, 1);
+    const struct {
+        const char *what;
+        std::string answers;
+        bool marked;
+    } rows[] = {
+        {"plain bytes", "caf\xc3\xa9.txt\ncaf\xc3\xa9\n", false},
+        {"UTF-8 with its mark",
+         "\xef\xbb\xbf"
+         "caf\xc3\xa9.txt\r\ncaf\xc3\xa9\r\n",
+         true},
+        {"UTF-16LE with its mark", e2e::utf16le_with_mark(u"caf\u00e9.txt\r\ncaf\u00e9\r\n"), true},
+    };
+    for (const auto &row : rows) {
+        for (const e2e::Stream in : {e2e::Stream::pipe, e2e::Stream::prompted}) {
+            SCOPED_TRACE(std::string(row.what) +
+                         (in == e2e::Stream::pipe ? ", all at once" : ", each after its prompt"));
+            e2e::TempDir dir;
+            e2e::write_file(dir.path + "/caf\xc3\xa9.txt", "caf\xc3\xa9 x caf\xc3\xa9\r\n");
+            const e2e::Outcome got = e2e::run("txtsearch", row.answers, dir.path, in,
+                                              e2e::Stream::pipe, 30, {{"LC_ALL", "C.UTF-8"}});
+            if (e2e::on_windows() || !row.marked) {
+                EXPECT_EQ(got.out, name_prompt +
+                                       "Enter string to search: Occurrences of 'caf\xc3\xa9': 2\n");
+                EXPECT_EQ(got.err, "");
+                EXPECT_EQ(got.status, 0);
+            } else {
+                EXPECT_EQ(got.out, name_prompt);
+                EXPECT_EQ(got.err, "Invalid filename.\n");
+                EXPECT_EQ(got.status, 1);
+            }
         }
+    }
+}
+
+// A lone UTF-16 surrogate in a UTF-16LE answers file has no UTF-8 form, as
+// one typed at a console has none: the answer is refused, never read as the
+// ANSI code page's characters for its three bytes (a file named i acute,
+// no-break space, euro sign) nor counted as those bytes.
+TEST(TxtsearchOnWindows, ALoneSurrogateInAUtf16AnswersFileIsRefused) {
+    const std::string ansi_name = "\xc3\xad\xc2\xa0\xe2\x82\xac"; // í, no-break space, €
+    const struct {
+        const char *what;
+        std::u16string answers;
+        const char *out;
+        const char *err;
+    } rows[] = {
+        {"as the name", u"\xd800\r\nx\r\n", "Enter filename: ", "Invalid filename.\n"},
+        {"as the search string", u"notes.txt\r\n\xd800\r\n",
+         "Enter filename: Enter string to search: ", "Invalid search string.\n"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        e2e::TempDir dir;
+        e2e::write_file(dir.path + "/" + ansi_name, "x");
+        e2e::write_file(dir.path + "/notes.txt", "\xed\xa0\x80 \xed\xa0\x80");
+        const e2e::Outcome got = e2e::run("txtsearch", e2e::utf16le_with_mark(row.answers),
+                                          dir.path, e2e::Stream::pipe, e2e::Stream::pipe, 60);
+        EXPECT_EQ(got.out, row.out);
+        EXPECT_EQ(got.err, row.err);
+        EXPECT_EQ(got.status, 1);
     }
 }
 
