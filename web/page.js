@@ -71,6 +71,9 @@
     this.run_button = section.querySelector('.run');
     this.end_button = section.querySelector('.end');
     this.run_id = 0;
+    this.run = null;
+    this.bytes_read = 0;
+    this.scrolling = false;
     this.explain = section.querySelector('.explain');
     this.layout = null;
     this.typed = false;
@@ -123,27 +126,41 @@
     }
   };
 
+  // Adds text to the screen, in the span of its kind: a text node of its
+  // own, so that a long run of lines costs each line once, not the whole
+  // span again at each.
   Terminal.prototype.show = function (kind, text) {
     if (text === '') {
       return;
     }
     var last = this.screen.lastChild;
-    if (last && last.className === kind) {
-      last.textContent += text;
-    } else {
-      var span = document.createElement('span');
-      span.className = kind;
+    if (!last || last.className !== kind) {
+      last = document.createElement('span');
+      last.className = kind;
       if (kind === 'err') {
-        span.title = 'standard error';
+        last.title = 'standard error';
       }
-      span.textContent = text;
-      this.screen.appendChild(span);
+      this.screen.appendChild(last);
     }
-    // A report that is only read opens at its first line; a dialogue
-    // follows its latest line once the learner takes part in it.
-    if (this.typed) {
-      this.box.scrollTop = this.box.scrollHeight;
+    last.appendChild(document.createTextNode(text));
+    this.follow();
+  };
+
+  // A report that is only read opens at its first line; a dialogue follows
+  // its latest line once the learner takes part in it, scrolled once a
+  // frame, however many lines came in it.
+  Terminal.prototype.follow = function () {
+    if (!this.typed || this.scrolling) {
+      return;
     }
+    this.scrolling = true;
+    var self = this;
+    requestAnimationFrame(function () {
+      self.scrolling = false;
+      if (self.typed) {
+        self.box.scrollTop = self.box.scrollHeight;
+      }
+    });
   };
 
   // Enter answers, unless an input method is composing, whose Enter commits
@@ -178,9 +195,7 @@
     var whole = line.value.slice(0, line.selectionStart) + text + line.value.slice(line.selectionEnd);
     var lines = whole.split(/\r\n|\r|\n/);
     var rest = lines.pop();
-    for (var i = 0; i < lines.length; i++) {
-      this.send(lines[i] + '\n');
-    }
+    this.send(lines.join('\n') + '\n');
     line.value = rest;
   };
 
@@ -211,14 +226,31 @@
     this.section.dataset.state = running ? 'running' : 'ended';
   };
 
-  // A new run, in a fresh instance; one still waiting for input is left
-  // for good, and says so.
+  // Stops the run still going, if any: its input ends, a read of a picked
+  // file it is waiting for fails at once, and it gets no more of the file,
+  // so that it ends and its memory is let go. Returns whether one was going.
+  Terminal.prototype.stop = function () {
+    var run = this.run;
+    this.run = null;
+    if (!run || run.ended) {
+      return false;
+    }
+    run.stopped = true;
+    if (run.reader) {
+      run.reader.cancel().catch(function () {});
+    }
+    run.input.end();
+    return true;
+  };
+
+  // A new run, in a fresh instance; one still going is stopped, and says so.
   Terminal.prototype.start = function (focus) {
     var self = this;
     var id = ++this.run_id;
-    var stopped = this.input !== null;
+    var stopped = this.stop();
     var current = function () { return self.run_id === id; };
     this.section.dataset.run = String(id);
+    this.section.dataset.waiting = 'false';
     this.screen.textContent = '';
     if (stopped) {
       this.show('note', '[the run before, still going, was stopped]\n');
@@ -239,8 +271,22 @@
     this.instance = null;
     this.set_running(true);
     var input = this.input;
+    // The run as stdin.js sees it: whether it was stopped, the reader of a
+    // picked file it waits for, and what it read of picked files.
+    var run = {
+      input: input,
+      stopped: false,
+      ended: false,
+      reader: null,
+      counted: function (bytes) {
+        self.bytes_read += bytes;
+        self.section.dataset.bytesRead = String(self.bytes_read);
+      },
+    };
+    this.run = run;
     var options = {
       byteviewInput: input,
+      byteviewRun: run,
       stdout: function (byte) { if (byte !== null && current()) self.write('out', byte); },
       stderr: function (byte) { if (byte !== null && current()) self.write('err', byte); },
       print: function (text) { if (current()) self.show('note', text + '\n'); },
@@ -257,7 +303,12 @@
             'or went; pick it again]\n');
         }
       },
-      onExit: function (status) { if (current()) self.finish(status); },
+      onExit: function (status) {
+        run.ended = true;
+        if (current()) {
+          self.finish(status);
+        }
+      },
       onAbort: function (what) { if (current()) self.failed('the program stopped: ' + what); },
     };
     factories[this.name](options).then(function (instance) {
@@ -298,6 +349,7 @@
     }
     this.flush(true);
     var typing = document.activeElement === this.line;
+    this.run = null;
     this.input = null;
     this.instance = null;
     this.set_running(false);
@@ -331,6 +383,7 @@
     this.flush(true);
     var typing = document.activeElement === this.line;
     this.show('note', '\n[' + message + ']\n');
+    this.run = null;
     this.input = null;
     this.instance = null;
     this.set_running(false);
@@ -405,8 +458,8 @@
   };
 
   // The same, or a note in the terminal that the file is not there.
-  function put_file_or_say(terminal, module, name, bytes) {
-    if (!put_file(module, name, bytes)) {
+  function put_file_or_say(terminal, module, name, file) {
+    if (!put_file(module, name, file)) {
       terminal.show('note', '[' + name + ' could not be put in txtsearch\'s folder]\n');
     }
   }
@@ -443,6 +496,7 @@
       list.appendChild(item);
     });
     listing.appendChild(list);
+    search.section.dataset.files = String(files.size);
   }
   factories.txtsearch({ print: function () {}, printErr: function () {} }).then(function (module) {
     name_checker = module;
@@ -464,7 +518,6 @@
       }
     });
     list_files();
-    search.section.dataset.files = String(files.size);
   }
   var picker = search.section.querySelector('.pick');
   picker.addEventListener('change', function () {
@@ -498,7 +551,6 @@
     add_files(dropped);
   });
   list_files();
-  search.section.dataset.files = String(files.size);
 
   Object.keys(terminals).forEach(function (name) { terminals[name].start(false); });
   window.byteviewTerminals = terminals;

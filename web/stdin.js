@@ -7,11 +7,11 @@
 //   wait()   a promise that settles when pending grows or input ends.
 // A file the learner picked is a node of the file system that holds no
 // bytes, only the browser's File (node.byteviewFile, put there by the
-// page): a read of it waits in the same way while a slice of the File is
-// read where it lies, so the program's buffer is the one copy of it. A
-// slice that cannot be read (the file changed on disk after it was picked)
-// is a failed read, and the page is told (byteviewFileFailed). Every other
-// descriptor is read as the file system reads it.
+// page): a read of it waits in the same way while the File is read where it
+// lies, so the program's buffer is the one copy of it. A File that cannot
+// be read (it changed on disk after it was picked) is a failed read, and
+// the page is told (byteviewFileFailed). Every other descriptor is read as
+// the file system reads it.
 mergeInto(LibraryManager.library, {
   fd_read__deps: ['$SYSCALLS', '$Asyncify', '$byteviewReadFile'],
   fd_read: function (fd, iov, iovcnt, pnum) {
@@ -60,47 +60,135 @@ mergeInto(LibraryManager.library, {
     return 0;
   },
 
-  // A read of a picked file: at most a slice of 64 MiB at a time, so that
-  // no more than that is held twice while it is copied in (a smaller slice
-  // costs more round trips to the browser: bench/web.js).
+  // A read of a picked file, filled as far as the program asks: the bytes
+  // from the stream's position stream from the File where it lies through
+  // one reused buffer (a BYOB reader), each piece copied into the program's
+  // memory, never a new ArrayBuffer per piece for the collector to find.
+  // While a piece is on its way, the part of the destination the next ones
+  // take is written first (fresh WebAssembly memory faults in a page at its
+  // first write, which then costs the copy nothing). The page's run
+  // (Module.byteviewRun) is told each piece's bytes, and once it is stopped
+  // the reader is cancelled and the read fails at once.
   $byteviewReadFile__deps: ['$Asyncify'],
   $byteviewReadFile: function (stream, file, iov, iovcnt, pnum) {
+    var run = Module['byteviewRun'] || { stopped: false };
+    var piece = 8 << 20;
+    var spans = [];
     var want = 0;
     for (var i = 0; i < iovcnt; i++) {
-      want += HEAP32[(iov + i * 8 + 4) >> 2] >>> 0;
+      var len = HEAP32[(iov + i * 8 + 4) >> 2] >>> 0;
+      spans.push({ ptr: HEAP32[(iov + i * 8) >> 2] >>> 0, len: len });
+      want += len;
     }
-    want = Math.min(want, 64 << 20);
     var at = stream.position;
     Asyncify.handleSleep(function (wakeUp) {
-      file.slice(at, at + want).arrayBuffer().then(function (buffer) {
-        stream.byteviewSlice = new Uint8Array(buffer);
+      var total = 0;
+      var touched = 0; // bytes of the destination written ahead, from its start
+      // Writes ahead the destination's bytes [touched, upto).
+      function touch(upto) {
+        for (var k = 0, start = 0; k < spans.length && touched < upto; start += spans[k].len, k++) {
+          var from = Math.max(touched, start);
+          var to = Math.min(upto, start + spans[k].len);
+          if (from < to) {
+            HEAPU8.fill(0, spans[k].ptr + from - start, spans[k].ptr + to - start);
+            touched = to;
+          }
+        }
+      }
+      // Copies bytes into the destination at offset total.
+      function copy(bytes) {
+        for (var k = 0, start = 0, done = 0; k < spans.length && done < bytes.length; start += spans[k].len, k++) {
+          var from = Math.max(total + done, start);
+          var to = Math.min(total + bytes.length, start + spans[k].len);
+          if (from < to) {
+            HEAPU8.set(bytes.subarray(from - total, to - total), spans[k].ptr + from - start);
+            done = to - total;
+          }
+        }
+        total += bytes.length;
+      }
+      function end(ok) {
+        if (channel) {
+          channel.port1.close();
+        }
+        run.reader = null;
+        stream.byteviewRead = ok ? total : -1;
         wakeUp(0);
-      }, function () {
-        stream.byteviewSlice = null;
-        wakeUp(0);
-      });
+      }
+      if (run.stopped) {
+        end(false);
+        return;
+      }
+      var reader;
+      try {
+        reader = file.slice(at, at + want).stream().getReader({ mode: 'byob' });
+      } catch (e) {
+        end(false);
+        return;
+      }
+      run.reader = reader;
+      // Pieces that are ready come one after another as promise reactions,
+      // which never let the page take a click or a key: every 16 ms the
+      // next one waits for a task of its own, so that Run again, and the
+      // rest of the page, are answered while a large file is read.
+      var channel = new MessageChannel();
+      var yielded = performance.now();
+      function in_turn(then) {
+        if (performance.now() - yielded < 16) {
+          then();
+          return;
+        }
+        channel.port1.onmessage = function () {
+          yielded = performance.now();
+          then();
+        };
+        channel.port2.postMessage(0);
+      }
+      function next(buffer) {
+        var ask = Math.min(piece, want - total);
+        if (ask === 0) {
+          reader.cancel().catch(function () {});
+          end(true);
+          return;
+        }
+        reader.read(new Uint8Array(buffer, 0, ask)).then(function (result) {
+          in_turn(function () { take(result); });
+        }, function () {
+          end(false);
+        });
+      }
+      function take(result) {
+        if (run.stopped) {
+          end(false);
+          return;
+        }
+        if (result.done) {
+          end(true);
+          return;
+        }
+        copy(result.value);
+        if (run.counted) {
+          run.counted(result.value.length);
+        }
+        next(result.value.buffer);
+        touch(Math.min(want, total + 2 * piece));
+      }
+      next(new ArrayBuffer(piece));
+      touch(Math.min(want, 2 * piece));
     });
     if (Asyncify.state === Asyncify.State.Unwinding) {
       return 0;
     }
-    var slice = stream.byteviewSlice;
-    stream.byteviewSlice = undefined;
-    if (!slice) {
-      if (Module['byteviewFileFailed']) {
+    var got = stream.byteviewRead;
+    stream.byteviewRead = undefined;
+    if (got < 0) {
+      if (!run.stopped && Module['byteviewFileFailed']) {
         Module['byteviewFileFailed'](file.name);
       }
       return 29; // EIO
     }
-    var total = 0;
-    for (var j = 0; j < iovcnt && total < slice.length; j++) {
-      var ptr = HEAP32[(iov + j * 8) >> 2];
-      var len = HEAP32[(iov + j * 8 + 4) >> 2] >>> 0;
-      var n = Math.min(len, slice.length - total);
-      HEAPU8.set(slice.subarray(total, total + n), ptr);
-      total += n;
-    }
-    stream.position += total;
-    HEAP32[pnum >> 2] = total;
+    stream.position += got;
+    HEAP32[pnum >> 2] = got;
     return 0;
   },
 });

@@ -598,3 +598,147 @@ test('the byte map is one stop for Tab, and the arrow keys move in it', withPage
   await page.keyboard.press('Tab');
   assert.strictEqual(await page.evaluate(() => document.activeElement.classList.contains('byte')), false);
 }));
+
+// The status and the waiting flag the tests wait on, read in the same task
+// as what is done in the page, before anything else can change them.
+async function statusAfter(section, action) {
+  return section.evaluate((element, action) => {
+    const line = element.querySelector('input.line');
+    if (action === 'run again') {
+      element.querySelector('button.run').click();
+    } else {
+      line.value = action;
+      line.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
+    }
+    return [element.querySelector('.status').textContent, element.dataset.waiting];
+  }, action);
+}
+
+test('after Run again and after an answer the status says running, and the waiting flag agrees', withPage(async (page) => {
+  const bitcalc = programSection(page, 'bitcalc');
+  await bitcalc.locator(':scope[data-waiting="true"]').waitFor();
+  assert.deepStrictEqual(await statusAfter(bitcalc, 'run again'), ['running', 'false']);
+  await bitcalc.locator(':scope[data-waiting="true"]').waitFor();
+  assert.deepStrictEqual(await statusAfter(bitcalc, '240'), ['running', 'false']);
+  await page.waitForFunction(() => document.querySelector('section[data-program="bitcalc"] .screen').textContent.endsWith('(&, |, ^): '));
+  await bitcalc.locator(':scope[data-waiting="true"]').waitFor();
+  assert.strictEqual(await bitcalc.locator('.status').textContent(), 'waiting for input');
+}));
+
+test('Run again pressed twice at once stops the run it started first, and says so', withPage(async (page) => {
+  const bitcalc = programSection(page, 'bitcalc');
+  await bitcalc.locator(':scope[data-waiting="true"]').waitFor();
+  // The second press comes before the first run's module is even made.
+  await bitcalc.evaluate((element) => {
+    element.querySelector('button.run').click();
+    element.querySelector('button.run').click();
+  });
+  await bitcalc.locator(':scope[data-waiting="true"]').waitFor();
+  assert.strictEqual((await readTerminal(bitcalc)).notes, '[the run before, still going, was stopped]\n');
+  await answer(page, 'bitcalc', ['240 ^ 15']);
+  assert.match((await ended(bitcalc)).out, /00000000 11111111\n$/);
+}));
+
+test('a paste over a selection takes the selection\'s place', withPage(async (page) => {
+  const bitcalc = programSection(page, 'bitcalc');
+  await bitcalc.locator(':scope[data-waiting="true"]').waitFor();
+  const left = await bitcalc.locator('input.line').evaluate((line) => {
+    line.focus();
+    line.value = '2xx0 ^ 1yy';
+    line.setSelectionRange(1, 3); // the first xx
+    const data = new DataTransfer();
+    data.setData('text/plain', '4\n');
+    line.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    return line.value;
+  });
+  assert.strictEqual(left, '0 ^ 1yy');
+  assert.strictEqual((await readTerminal(bitcalc)).typed, '24\n');
+}));
+
+test('an empty file is listed as 0 bytes, a file of one byte as 1 byte', withPage(async (page) => {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'byteview-page-'));
+  try {
+    fs.writeFileSync(path.join(folder, 'empty.txt'), '');
+    fs.writeFileSync(path.join(folder, 'one.txt'), 'a');
+    const txtsearch = await pick(page, [path.join(folder, 'empty.txt'), path.join(folder, 'one.txt')]);
+    assert.strictEqual(await txtsearch.locator('li[data-name="empty.txt"]').textContent(), 'empty.txt (0 bytes)');
+    assert.strictEqual(await txtsearch.locator('li[data-name="one.txt"]').textContent(), 'one.txt (1 byte)');
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}));
+
+// The piece of a picked file that stdin.js reads at a time.
+const piece = 8 << 20;
+
+test('a picked file is read whole across its pieces, at and around a piece\'s size, and past a read of 1 GiB', withPage(async (page) => {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'byteview-page-'));
+  try {
+    // x but for "ba" across the first pieces' boundary and at the end: a
+    // piece put anywhere but at its place counts otherwise. The largest
+    // takes two of the program's reads of at most 1 GiB.
+    const rows = [['less.txt', piece - 1], ['one.txt', piece], ['more.txt', piece + 1], ['three.txt', 3 * piece + 5],
+      ['beyond.txt', 2 ** 30 + piece]];
+    const xs = Buffer.alloc(64 << 20, 'x');
+    for (const [name, size] of rows) {
+      const fd = fs.openSync(path.join(folder, name), 'w');
+      for (let at = 0; at < size; at += xs.length) {
+        fs.writeSync(fd, xs, 0, Math.min(xs.length, size - at), at);
+      }
+      fs.writeSync(fd, 'ba', size - 2);
+      if (size > piece) {
+        fs.writeSync(fd, 'ba', piece - 1);
+      }
+      fs.closeSync(fd);
+    }
+    await pick(page, rows.map(([name]) => path.join(folder, name)));
+    for (const [name, size] of rows) {
+      const txtsearch = await restart(page, 'txtsearch');
+      await answer(page, 'txtsearch', [name, 'ba']);
+      const got = await ended(txtsearch);
+      const want = size > piece + 1 ? 2 : 1;
+      assert.strictEqual(got.out, `Enter filename: Enter string to search: Occurrences of 'ba': ${want}\n`, name);
+    }
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}));
+
+test('Run again while a picked file of 1 GiB is read: the stopped runs read no more of it', withPage(async (page) => {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'byteview-page-'));
+  try {
+    const size = 2 ** 30;
+    const file = path.join(folder, 'big.txt');
+    fs.writeFileSync(file, 'a');
+    fs.truncateSync(file, size);
+    const txtsearch = await pick(page, [file]);
+    const bytesRead = async () => Number(await txtsearch.getAttribute('data-bytes-read') || 0);
+    // Run again, and the bytes read of picked files by then, in one task.
+    const runAgain = () => txtsearch.evaluate((element) => {
+      element.querySelector('button.run').click();
+      return Number(element.dataset.bytesRead || 0);
+    });
+    let atLastStop = 0;
+    for (let run = 0; run < 5; run++) {
+      const before = await bytesRead();
+      if (run > 0) {
+        atLastStop = await runAgain();
+      }
+      await txtsearch.locator(':scope[data-waiting="true"]').waitFor();
+      // The name, and the search string typed ahead: the file is being read.
+      assert.deepStrictEqual(await statusAfter(txtsearch, 'big.txt'), ['running', 'false']);
+      await statusAfter(txtsearch, 'a');
+      if (run < 4) {
+        await page.waitForFunction((before) => Number(document.querySelector('section[data-program="txtsearch"]').dataset.bytesRead) > before, before);
+      }
+    }
+    const got = await ended(txtsearch);
+    assert.strictEqual(got.out, "Enter filename: Enter string to search: Occurrences of 'a': 1\n");
+    assert.match(got.notes, /^\[the run before, still going, was stopped\]\n$/);
+    // Once stopped, a run reads nothing more: after the last stop, the last
+    // run's file alone.
+    assert.strictEqual(await bytesRead() - atLastStop, size);
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}));
