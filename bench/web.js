@@ -13,8 +13,19 @@
 // peak memory (VmHWM, Linux) against the file's size; goal: at most the
 // size plus 256 MiB.
 //
+// With --floor it reports what no reader of a picked file can beat, on the
+// same file: the browser's handing over of its bytes alone (one stream
+// read through one reused buffer, nothing copied), and a copy of as many
+// bytes into fresh WebAssembly memory.
+//
+// With --paste it reports the page's own time for a paste of 10,000 lines
+// into bitcalc's terminal and for 10,000 lines of output shown in one,
+// each to the next frame drawn; goal: well under a second each.
+//
 //   node bench/web.js <index.html> <native txtsearch> <text file> [rounds]
 //   node bench/web.js --peak <index.html> <text file>
+//   node bench/web.js --floor <index.html> <text file> [rounds]
+//   node bench/web.js --paste <index.html>
 //
 // Needs what the page's tests need (web/tests: npm ci, and chromium).
 'use strict';
@@ -177,10 +188,97 @@ async function peak(pageFile, text) {
   }
 }
 
+async function floor(pageFile, text, rounds) {
+  const name = path.basename(text);
+  const opened = await openPage(pageFile);
+  try {
+    // A File of the text, picked as the page's picker picks one.
+    await opened.page.evaluate(() => {
+      const input = document.createElement('input');
+      input.type = 'file';
+      input.id = 'bench-file';
+      document.body.append(input);
+    });
+    await opened.page.setInputFiles('#bench-file', text);
+    const result = await opened.page.evaluate(async (rounds) => {
+      const file = document.getElementById('bench-file').files[0];
+      const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+      const streamed = [];
+      const copied = [];
+      for (let round = 0; round < rounds; round++) {
+        let start = performance.now();
+        const reader = file.stream().getReader({ mode: 'byob' });
+        let buffer = new ArrayBuffer(8 << 20);
+        for (;;) {
+          const { done, value } = await reader.read(new Uint8Array(buffer));
+          if (done) {
+            break;
+          }
+          buffer = value.buffer;
+        }
+        streamed.push(performance.now() - start);
+        const memory = new WebAssembly.Memory({ initial: 1, maximum: 65536 });
+        memory.grow(Math.ceil(file.size / 65536));
+        const source = new Uint8Array(8 << 20);
+        start = performance.now();
+        const heap = new Uint8Array(memory.buffer);
+        for (let at = 0; at < file.size; at += source.length) {
+          heap.set(source.subarray(0, Math.min(source.length, file.size - at)), at + 65536);
+        }
+        copied.push(performance.now() - start);
+      }
+      return { stream: median(streamed), copy: median(copied), size: file.size };
+    }, rounds);
+    const mib = result.size / 2 ** 20;
+    console.log(`web page: the floor on ${name} (${mib.toFixed(0)} MiB): the File's bytes handed over ` +
+      `in ${(result.stream / 1000).toFixed(3)} s (${(mib / result.stream * 1000).toFixed(0)} MiB/s), ` +
+      `a copy into fresh WebAssembly memory ${(result.copy / 1000).toFixed(3)} s (medians of ${rounds})`);
+  } finally {
+    await opened.browser.close();
+  }
+}
+
+async function paste(pageFile) {
+  const { browser, page } = await openPage(pageFile);
+  try {
+    const section = programSection(page, 'bitcalc');
+    await section.locator(':scope[data-waiting="true"]').waitFor();
+    const seconds = await page.evaluate(async () => {
+      const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
+      const lines = Array.from({ length: 10000 }, (_, i) => `${i} ^ ${i}`).join('\n') + '\n';
+      const line = document.querySelector('section[data-program="bitcalc"] input.line');
+      const data = new DataTransfer();
+      data.setData('text/plain', lines);
+      line.focus();
+      let start = performance.now();
+      line.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+      await frame();
+      const pasted = (performance.now() - start) / 1000;
+      const terminal = window.byteviewTerminals.memlayout;
+      start = performance.now();
+      for (let i = 0; i < 10000; i++) {
+        terminal.show('out', `line ${i} of a run that writes many\n`);
+      }
+      await frame();
+      return { pasted, shown: (performance.now() - start) / 1000 };
+    });
+    console.log(`web page: a paste of 10,000 lines ${seconds.pasted.toFixed(3)} s, ` +
+      `10,000 lines of output shown ${seconds.shown.toFixed(3)} s, each to the next frame`);
+  } finally {
+    await browser.close();
+  }
+}
+
 async function main() {
   const args = process.argv.slice(2);
   if (args[0] === '--peak') {
     return peak(args[1], args[2]);
+  }
+  if (args[0] === '--floor') {
+    return floor(args[1], path.resolve(args[2]), Number(args[3] || 7));
+  }
+  if (args[0] === '--paste') {
+    return paste(args[1]);
   }
   const [pageFile, native, text, rounds] = args;
   return compare(pageFile, path.resolve(native), path.resolve(text), Number(rounds || 7));

@@ -236,9 +236,7 @@
       return false;
     }
     run.stopped = true;
-    if (run.reader) {
-      run.reader.cancel().catch(function () {});
-    }
+    run.readers.forEach(function (reader) { reader.cancel().catch(function () {}); });
     run.input.end();
     return true;
   };
@@ -271,13 +269,13 @@
     this.instance = null;
     this.set_running(true);
     var input = this.input;
-    // The run as stdin.js sees it: whether it was stopped, the reader of a
+    // The run as stdin.js sees it: whether it was stopped, the readers of a
     // picked file it waits for, and what it read of picked files.
     var run = {
       input: input,
       stopped: false,
       ended: false,
-      reader: null,
+      readers: [],
       counted: function (bytes) {
         self.bytes_read += bytes;
         self.section.dataset.bytesRead = String(self.bytes_read);

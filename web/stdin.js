@@ -63,12 +63,11 @@ mergeInto(LibraryManager.library, {
   // A read of a picked file, filled as far as the program asks: the bytes
   // from the stream's position stream from the File where it lies through
   // one reused buffer (a BYOB reader), each piece copied into the program's
-  // memory, never a new ArrayBuffer per piece for the collector to find.
-  // While a piece is on its way, the part of the destination the next ones
-  // take is written first (fresh WebAssembly memory faults in a page at its
-  // first write, which then costs the copy nothing). The page's run
-  // (Module.byteviewRun) is told each piece's bytes, and once it is stopped
-  // the reader is cancelled and the read fails at once.
+  // memory while the next is on its way, never a new ArrayBuffer per piece
+  // for the collector to find (docs/speed.md has what else was measured).
+  // The page's run (Module.byteviewRun) holds the reader and is told each
+  // piece's bytes; once it is stopped the reader is cancelled and the read
+  // fails at once.
   $byteviewReadFile__deps: ['$Asyncify'],
   $byteviewReadFile: function (stream, file, iov, iovcnt, pnum) {
     var run = Module['byteviewRun'] || { stopped: false };
@@ -83,18 +82,6 @@ mergeInto(LibraryManager.library, {
     var at = stream.position;
     Asyncify.handleSleep(function (wakeUp) {
       var total = 0;
-      var touched = 0; // bytes of the destination written ahead, from its start
-      // Writes ahead the destination's bytes [touched, upto).
-      function touch(upto) {
-        for (var k = 0, start = 0; k < spans.length && touched < upto; start += spans[k].len, k++) {
-          var from = Math.max(touched, start);
-          var to = Math.min(upto, start + spans[k].len);
-          if (from < to) {
-            HEAPU8.fill(0, spans[k].ptr + from - start, spans[k].ptr + to - start);
-            touched = to;
-          }
-        }
-      }
       // Copies bytes into the destination at offset total.
       function copy(bytes) {
         for (var k = 0, start = 0, done = 0; k < spans.length && done < bytes.length; start += spans[k].len, k++) {
@@ -111,7 +98,7 @@ mergeInto(LibraryManager.library, {
         if (channel) {
           channel.port1.close();
         }
-        run.reader = null;
+        run.readers = [];
         stream.byteviewRead = ok ? total : -1;
         wakeUp(0);
       }
@@ -126,7 +113,7 @@ mergeInto(LibraryManager.library, {
         end(false);
         return;
       }
-      run.reader = reader;
+      run.readers = [reader];
       // Pieces that are ready come one after another as promise reactions,
       // which never let the page take a click or a key: every 16 ms the
       // next one waits for a task of its own, so that Run again, and the
@@ -171,10 +158,8 @@ mergeInto(LibraryManager.library, {
           run.counted(result.value.length);
         }
         next(result.value.buffer);
-        touch(Math.min(want, total + 2 * piece));
       }
-      next(new ArrayBuffer(piece));
-      touch(Math.min(want, 2 * piece));
+      next(new ArrayBuffer(Math.min(piece, Math.max(want, 1))));
     });
     if (Asyncify.state === Asyncify.State.Unwinding) {
       return 0;
