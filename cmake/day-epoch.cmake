@@ -21,3 +21,26 @@ function(byteview_day_epoch out day)
   math(EXPR epoch "(${era} * 146097 + ${doe} - 719468) * 86400")
   set(${out} ${epoch} PARENT_SCOPE)
 endfunction()
+
+# byteview_package_time_error(<out> <seconds>): "" where seconds, a time given
+# as SOURCE_DATE_EPOCH, is one that every package holds as it is, else the
+# one-line reason. A zip's DOS time runs from 1980-01-01 to 2107-12-31 in
+# steps of 2 seconds, and Info-ZIP rounds an odd second up, so the last odd
+# second of 2107 would be 2108; a ustar header (the .tar.gz, the .deb's
+# archives) and touch hold every time in that range.
+set(BYTEVIEW_FIRST_PACKAGE_TIME 315532800) # 1980-01-01 00:00:00 UTC
+set(BYTEVIEW_LAST_PACKAGE_TIME 4354819198) # 2107-12-31 23:59:58 UTC
+function(byteview_package_time_error out seconds)
+  set(reason "")
+  string(LENGTH "${seconds}" digits)
+  # Ten digits at most before comparing, so that no number is too large to compare.
+  if(NOT seconds MATCHES "^[0-9]+$" OR digits GREATER 10 OR seconds LESS BYTEVIEW_FIRST_PACKAGE_TIME
+     OR seconds GREATER BYTEVIEW_LAST_PACKAGE_TIME)
+    set(reason "SOURCE_DATE_EPOCH must be a whole number of seconds from "
+               "${BYTEVIEW_FIRST_PACKAGE_TIME} (1980-01-01 00:00:00 UTC) to "
+               "${BYTEVIEW_LAST_PACKAGE_TIME} (2107-12-31 23:59:58 UTC), the times a zip, a tar "
+               "archive and touch all hold: ${seconds}")
+    string(JOIN "" reason ${reason})
+  endif()
+  set(${out} "${reason}" PARENT_SCOPE)
+endfunction()

@@ -17,11 +17,15 @@ set(staged ${CPACK_TEMPORARY_DIRECTORY})
 get_filename_component(parent ${staged} DIRECTORY)
 get_filename_component(top ${staged} NAME)
 
+# Runs a command; where it fails, the packages' folder goes too, so that no
+# package of a failed build is left behind, or listed in SHA256SUMS.
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE failed)
   if(failed)
+    file(REMOVE_RECURSE ${CPACK_BYTEVIEW_PACKAGE_DIRECTORY})
     list(JOIN ARGN " " command)
-    message(FATAL_ERROR "${command}: ${failed}")
+    message(FATAL_ERROR "${command}: ${failed}; no package is left in "
+                        "${CPACK_BYTEVIEW_PACKAGE_DIRECTORY}")
   endif()
 endfunction()
 

@@ -45,8 +45,9 @@ if(NOT DEFINED BYTEVIEW_SOURCE_DATE_EPOCH)
     byteview_day_epoch(BYTEVIEW_SOURCE_DATE_EPOCH ${BYTEVIEW_RELEASE_DATE})
   endif()
 endif()
-if(NOT BYTEVIEW_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
-  message(FATAL_ERROR "SOURCE_DATE_EPOCH must be a number of seconds: ${BYTEVIEW_SOURCE_DATE_EPOCH}")
+byteview_package_time_error(time_error "${BYTEVIEW_SOURCE_DATE_EPOCH}")
+if(time_error)
+  message(FATAL_ERROR "${time_error}")
 endif()
 
 # Read by the scripts below when CPack runs them.

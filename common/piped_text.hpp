@@ -34,9 +34,7 @@ inline PipedText skip_byte_order_mark(std::istream &in, std::string &taken) {
     in.get();
     const int second = in.peek();
     if ((first == 0xff && second != 0xfe) || (first == 0xef && second != 0xbb)) {
-        // A peek at the end of input sets eofbit, which would make unget fail.
-        in.clear();
-        in.unget();
+        in.unget(); // which first clears the eofbit a peek at the end sets
         return PipedText::as_is;
     }
     in.get();

@@ -72,12 +72,12 @@ fi
 
 # Every member of every package, and of the .deb's own archives: owned by
 # root, a folder or a program 0755 and the rest 0644, and of the source's
-# time, the one the build gave CPack (a zip's to its 2 seconds, as the
-# stamp holds it, which zip -X writes as the UTC time it was given).
+# time, the one the build gave CPack (a zip's to its 2 seconds, an odd
+# second rounded up, as Info-ZIP writes the UTC time it was given).
 epoch=$(sed -n 's/^set(CPACK_BYTEVIEW_SOURCE_DATE_EPOCH "\([0-9]*\)")$/\1/p' build-package/CPackConfig.cmake)
 [ -n "$epoch" ] || { echo "FAIL no source time in build-package/CPackConfig.cmake" >&2; exit 1; }
 tar_time=$(date -u -d "@$epoch" '+%Y-%m-%dT%H:%M:%S')
-zip_time=$(date -u -d "@$((epoch - epoch % 2))" '+%Y%m%d.%H%M%S')
+zip_time=$(date -u -d "@$((epoch + epoch % 2))" '+%Y%m%d.%H%M%S')
 # A tar archive's members, one "<mode> <owner> <time> <name>" line each.
 tar_members() { TZ=UTC tar -tv --full-time --numeric-owner | awk '{print $1, $2, $4 "T" $5, $6}'; }
 # A zip's, the owner left as root's: a zip holds none.

@@ -78,6 +78,24 @@ TEST(IsValidFilename, AppliesTheFourRulesInOrder) {
     }
 }
 
+// The rule that refuses a name is the first it fails, in the order applied,
+// however many it fails.
+TEST(IsValidFilename, TheFirstRuleFailedRefuses) {
+    const struct {
+        const char *name;
+        int rule; // -1: none
+    } table[] = {
+        {"C:\\docs\\page.txt", -1}, {"what?.txt", 0},  {"what?.md", 0},  {"C:?page.md", 0},
+        {"C:page.txt", 1},          {"C:page.md", 1},  {"ab:\\x.md", 1}, {"report.md", 2},
+        {"C:\\x:y.txt", -1},        {"C:\\x:y.md", 2},
+    };
+    for (const auto &row : table) {
+        const NameRule *failed = failed_name_rule(row.name);
+        EXPECT_EQ(failed == nullptr ? -1 : static_cast<int>(failed - name_rules), row.rule)
+            << '"' << row.name << '"';
+    }
+}
+
 TEST(CountOccurrences, CountsOverlappingOccurrencesUpToTheNul) {
     const struct {
         std::string text;

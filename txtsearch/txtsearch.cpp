@@ -1,18 +1,20 @@
 // txtsearch: counts how often a string occurs in a text file, overlapping
 // occurrences included.
 //
-// It asks for a file name, checks it against fixed rules (no * " < > ? |, the
-// first colon, if any, only as in "C:\", and from the last full stop, if there
-// is one, ".txt" in any case), loads the whole of a regular file in binary
-// mode, asks for a search string and writes the count in the text with its
-// CR LF pairs read as LF. The text is searched up to its first NUL byte. Names
+// It asks for a file name, checks it against fixed rules (name_rules: no
+// * " < > ? |, the first colon, if any, only as in "C:\", and from the last
+// full stop, if there is one, ".txt" in any case), loads the whole of a
+// regular file in binary mode, asks for a search string and writes the count
+// in the text with its CR LF pairs read as LF. The text is searched up to its first NUL byte. Names
 // of at most 259 bytes and search strings of at most 99 are taken; the rest of
 // a longer answer's line is read and dropped. A file is opened without waiting
 // and looked at before it is read, so no FIFO or device can make the program
 // wait. At a Windows console the answers are read as the characters typed, held
 // as UTF-8, and a piped name is taken as UTF-8 where it is valid UTF-8, else
-// read in the ANSI code page and held as UTF-8 too (see platform.hpp); a
-// window of its own waits for Enter at the end (see common/console.hpp).
+// read in the ANSI code page and held as UTF-8 too (see platform.hpp); piped
+// answers there are read a line at a time, UTF-16LE after its byte order mark
+// as its characters (common/piped_text.hpp); a window of its own waits for
+// Enter at the end (see common/console.hpp).
 //
 // Exit status: 0 after a search; 1 when the name is rejected, the file cannot
 // be opened, is not a regular file or cannot be read, is 2 GiB or larger, the
@@ -73,17 +75,53 @@ bool equals_ignoring_ascii_case(const char *a, const char *b) {
     return *a == *b;
 }
 
-bool is_valid_filename(const char *filename) {
-    if (std::strpbrk(filename, "*\"<>?|") != nullptr) {
-        return false;
-    }
+// The name rules, applied in order; the first that fails refuses the name.
+// Each is written once, beside the words that say it, which the web page
+// shows (names_web.inc).
+
+// No character of * " < > ? |.
+bool has_no_forbidden_character(const char *filename) {
+    return std::strpbrk(filename, "*\"<>?|") == nullptr;
+}
+
+// The first colon, if there is one, is a drive's: the second character,
+// after an ASCII letter and before a backslash. Later colons are not looked at.
+bool has_drive_colon_in_place(const char *filename) {
     const char *colon = std::strchr(filename, ':');
-    if (colon != nullptr &&
-        (colon != filename + 1 || !is_ascii_letter(filename[0]) || colon[1] != '\\')) {
-        return false;
-    }
+    return colon == nullptr ||
+           (colon == filename + 1 && is_ascii_letter(filename[0]) && colon[1] == '\\');
+}
+
+// From the last full stop, if there is one, .txt in any case.
+bool ends_in_txt_if_it_has_a_full_stop(const char *filename) {
     const char *dot = std::strrchr(filename, '.');
     return dot == nullptr || equals_ignoring_ascii_case(dot, ".txt");
+}
+
+struct NameRule {
+    bool (*passes)(const char *filename);
+    const char *words;
+};
+
+const NameRule name_rules[] = {
+    {has_no_forbidden_character, "no * \" < > ? |"},
+    {has_drive_colon_in_place, "its first colon, if it has one, only as in C:\\ (a letter, the "
+                               "colon, a backslash; later colons are not looked at)"},
+    {ends_in_txt_if_it_has_a_full_stop, "from its last full stop, if it has one, .txt in any case"},
+};
+
+// The first rule that filename fails, or nullptr where it passes them all.
+const NameRule *failed_name_rule(const char *filename) {
+    for (const NameRule &rule : name_rules) {
+        if (!rule.passes(filename)) {
+            return &rule;
+        }
+    }
+    return nullptr;
+}
+
+bool is_valid_filename(const char *filename) {
+    return failed_name_rule(filename) == nullptr;
 }
 
 // Whether a typed name of length bytes names a file that may be opened: no

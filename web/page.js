@@ -474,8 +474,28 @@
   // An instance of txtsearch that never runs, whose own name rules
   // (names_web.inc) flag a picked file it would refuse.
   var name_checker = null;
-  function takes_name(name) {
-    return name_checker.ccall('txtsearch_takes_name', 'number', ['string'], [name]) === 1;
+  // Why txtsearch refuses name, in its own words, or '' where it takes it.
+  function refusal(name) {
+    var rule = name_checker.ccall('txtsearch_refusing_rule', 'number', ['string'], [name]);
+    if (rule === -1) {
+      return '';
+    }
+    return rule === -2 ? 'it is longer than ' + longest_name() + ' bytes'
+      : 'it breaks the rule ' + name_rule(rule);
+  }
+  function longest_name() {
+    return name_checker.ccall('txtsearch_longest_name', 'number', [], []);
+  }
+  function name_rule(rule) {
+    return name_checker.ccall('txtsearch_name_rule', 'string', ['number'], [rule]);
+  }
+  // The rules in one line, as the program applies them, in its order.
+  function rules_line() {
+    var rules = ['at most ' + longest_name() + ' bytes'];
+    for (var rule = 0; name_rule(rule); rule++) {
+      rules.push(name_rule(rule));
+    }
+    return 'A name txtsearch takes: ' + rules.join('; ') + '.';
   }
   function list_files() {
     listing.textContent = '';
@@ -485,10 +505,11 @@
       var item = document.createElement('li');
       item.dataset.name = name;
       item.textContent = name + ' (' + file.size + (file.size === 1 ? ' byte)' : ' bytes)');
-      if (name_checker && !takes_name(name)) {
+      var why = name_checker ? refusal(name) : '';
+      if (why) {
         item.dataset.refused = 'true';
         var flag = document.createElement('strong');
-        flag.textContent = ': a name txtsearch refuses (Invalid filename.), by the rules above';
+        flag.textContent = ': a name txtsearch refuses (Invalid filename.): ' + why;
         item.appendChild(flag);
       }
       list.appendChild(item);
@@ -498,8 +519,7 @@
   }
   factories.txtsearch({ print: function () {}, printErr: function () {} }).then(function (module) {
     name_checker = module;
-    search.section.querySelector('.rules').textContent =
-      module.ccall('txtsearch_name_rules', 'string', [], []);
+    search.section.querySelector('.rules').textContent = rules_line();
     search.section.dataset.kernel = module.ccall('txtsearch_kernel', 'string', [], []);
     list_files();
     search.section.dataset.checked = 'true';

@@ -335,23 +335,52 @@ test('bitcalc\'s grid shows each word\'s bits under its hex digits and marks the
   }
 }));
 
-test('a picked file whose name txtsearch refuses is flagged at once, by its own rules', withPage(async (page) => {
+test('a picked file whose name txtsearch refuses is flagged at once with the rule it breaks, by its own rules', withPage(async (page) => {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'byteview-page-'));
   try {
     const txtsearch = programSection(page, 'txtsearch');
     await txtsearch.locator(':scope[data-checked]').waitFor();
-    for (const name of ['report.md', 'Report.TXT', 'a|b.txt']) {
+    const forbidden = 'no * " < > ? |';
+    const colon = 'its first colon, if it has one, only as in C:\\';
+    const extension = 'from its last full stop, if it has one, .txt in any case';
+    const rows = [['report.md', extension], ['Report.TXT', null], ['a|b.txt', forbidden], ['what?.txt', forbidden],
+      ['C:page.txt', colon], ['C:\\x:y.txt', null], ['what?.md', forbidden]];
+    for (const [name] of rows) {
       fs.writeFileSync(path.join(folder, name), 'x');
     }
-    await txtsearch.locator('input.pick').setInputFiles(['report.md', 'Report.TXT', 'a|b.txt'].map((name) => path.join(folder, name)));
-    await txtsearch.locator(':scope[data-files="4"]').waitFor();
-    const refused = await txtsearch.locator('.files li').evaluateAll((items) =>
-      items.map((item) => [item.dataset.name, item.dataset.refused === 'true']));
-    assert.deepStrictEqual(refused, [['notes.txt', false], ['report.md', true], ['Report.TXT', false], ['a|b.txt', true]]);
-    assert.match(await txtsearch.locator('.rules').textContent(), /259 bytes.*\.txt/);
-    // What the page flags, the program refuses.
-    await answer(page, 'txtsearch', ['report.md']);
-    assert.strictEqual((await ended(txtsearch)).err, 'Invalid filename.\n');
+    await txtsearch.locator('input.pick').setInputFiles(rows.map(([name]) => path.join(folder, name)));
+    await txtsearch.locator(`:scope[data-files="${rows.length + 1}"]`).waitFor();
+    const flags = await txtsearch.locator('.files li').evaluateAll((items) => items.map((item) =>
+      [item.dataset.name, item.dataset.refused === 'true', item.querySelector('strong') ? item.querySelector('strong').textContent : null]));
+    assert.deepStrictEqual(flags.map(([name, refused]) => [name, refused]),
+      [['notes.txt', false], ...rows.map(([name, rule]) => [name, rule !== null])]);
+    for (const [name, , flag] of flags.slice(1)) {
+      const rule = rows.find(([row]) => row === name)[1];
+      if (rule !== null) {
+        assert.ok(flag.startsWith(`: a name txtsearch refuses (Invalid filename.): it breaks the rule ${rule}`), `${name}: ${flag}`);
+      }
+    }
+    const rules = await txtsearch.locator('.rules').textContent();
+    assert.ok(rules.startsWith(`A name txtsearch takes: at most 259 bytes; ${forbidden}; ${colon}`), rules);
+    assert.match(rules, /later colons are not looked at/);
+    // What the page flags, the program refuses, and what it does not, it takes.
+    for (const [name, rule] of [['report.md', extension], ['C:\\x:y.txt', null]]) {
+      const section = await restart(page, 'txtsearch');
+      await answer(page, 'txtsearch', [name, 'x']);
+      assert.strictEqual((await ended(section)).err, rule === null ? '' : 'Invalid filename.\n', name);
+    }
+    // The longest name taken, and one byte more, dropped as Files of those names.
+    await page.evaluate(() => {
+      const data = new DataTransfer();
+      for (const length of [259, 260]) {
+        data.items.add(new File(['x'], 'n'.repeat(length - 4) + '.txt'));
+      }
+      const target = document.querySelector('section[data-program="txtsearch"] .terminal');
+      target.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+    });
+    const long = await txtsearch.locator('.files li').evaluateAll((items) => items.slice(-2).map((item) =>
+      [item.dataset.name.length, item.querySelector('strong') ? item.querySelector('strong').textContent : null]));
+    assert.deepStrictEqual(long, [[259, null], [260, ': a name txtsearch refuses (Invalid filename.): it is longer than 259 bytes']]);
   } finally {
     fs.rmSync(folder, { recursive: true, force: true });
   }
