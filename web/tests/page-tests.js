@@ -315,7 +315,10 @@ test('bitcalc\'s grid shows each word\'s bits under its hex digits and marks the
   const rows = [
     ['240 ^ 15', '^', [['00f0', '0000000011110000'], ['000f', '0000000000001111'], ['00ff', '0000000011111111']]],
     ['65535 & 1', '&', [['ffff', '1111111111111111'], ['0001', '0000000000000001'], ['0001', '0000000000000001']]],
+    ['32768 | 1', '|', [['8000', '1000000000000000'], ['0001', '0000000000000001'], ['8001', '1000000000000001']]],
   ];
+  const ruleWords = { '&': 'where both bits above it are 1', '|': 'where either bit above it is 1',
+    '^': 'where exactly one of the bits above it is 1' };
   for (const [answers, operation, words] of rows) {
     await restart(page, 'bitcalc');
     await answer(page, 'bitcalc', [answers]);
@@ -327,11 +330,19 @@ test('bitcalc\'s grid shows each word\'s bits under its hex digits and marks the
         Array.from(row.querySelectorAll('td'), (cell) => cell.textContent).join('')),
       marked: Array.from(element.querySelectorAll('tr.result td'), (cell) => cell.classList.contains('one') ? '1' : '0').join(''),
       rule: element.querySelector('.rule').textContent,
+      // Where the nibbles end: the bit numbers over those columns, and the
+      // columns of each row of bits.
+      headEnds: Array.from(element.querySelectorAll('thead th.nibble-end'), (cell) => cell.textContent),
+      rowEnds: Array.from(element.querySelectorAll('tr.bits'), (row) =>
+        Array.from(row.querySelectorAll('td'), (cell, i) => cell.classList.contains('nibble-end') ? i : -1)
+          .filter((i) => i >= 0)),
     }));
     assert.deepStrictEqual(grid.hex, words.map(([hex]) => Array.from(hex, (digit) => [digit, 4])), answers);
     assert.deepStrictEqual(grid.bits, words.map(([, bits]) => bits), answers);
     assert.strictEqual(grid.marked, words[2][1], answers);
-    assert.ok(grid.rule.startsWith(`${operation}: `), grid.rule);
+    assert.ok(grid.rule.startsWith(`${operation}: a result bit is 1 ${ruleWords[operation]}.`), grid.rule);
+    assert.deepStrictEqual(grid.headEnds, ['12', '8', '4', '0'], answers);
+    assert.deepStrictEqual(grid.rowEnds, [[3, 7, 11, 15], [3, 7, 11, 15], [3, 7, 11, 15]], answers);
   }
 }));
 
@@ -620,6 +631,7 @@ test('the byte map is one stop for Tab, and the arrow keys move in it', withPage
   const detail = () => memlayout.locator('.map-detail').textContent();
   await page.keyboard.press('ArrowRight');
   assert.match(await detail(), /^72: students\[0\]\.name, offset 1, /);
+  assert.strictEqual(await memlayout.locator('.byte[tabindex="0"]').count(), 1, 'one cell in the Tab order after a move');
   await page.keyboard.press('ArrowDown');
   assert.match(await detail(), /^65: students\[1\]\.name, offset 1, /);
   await page.keyboard.press('End');
@@ -770,4 +782,76 @@ test('Run again while a picked file of 1 GiB is read: the stopped runs read no m
   } finally {
     fs.rmSync(folder, { recursive: true, force: true });
   }
+}));
+
+// The map of a report made from the page's own, with bytes set where the
+// tests need them: drawn by the page's explanation into a box of its own.
+async function mapOf(page, change) {
+  await ended(programSection(page, 'memlayout'));
+  return page.evaluate((change) => {
+    const terminal = window.byteviewTerminals.memlayout;
+    const lines = terminal.output().split('\n');
+    const at = lines.findIndex((line) => line.startsWith('Hex representation of all array elements:')) + 1;
+    const bytes = lines[at].trim().split(' ');
+    const array = BigInt(/^Address of array: (\S+)$/m.exec(terminal.output())[1]);
+    const hex = (value, count) => Array.from({ length: count }, (_, i) =>
+      Number((value >> BigInt(8 * i)) & 0xffn).toString(16).padStart(2, '0'));
+    for (const [offset, value] of change) {
+      const list = typeof value === 'string' ? hex(array + BigInt(value), 4) : value;
+      list.forEach((byte, i) => { bytes[offset + i] = byte; });
+    }
+    lines[at] = bytes.join(' ') + ' ';
+    const box = document.createElement('div');
+    document.body.appendChild(box);
+    const drawn = window.byteviewExplain.memlayout(box, lines.join('\n'), terminal.layout);
+    const records = Array.from(box.querySelectorAll('.map-record[data-record]'), (record) =>
+      Object.fromEntries(Array.from(record.querySelectorAll('.map-field'), (field) => [field.dataset.field, {
+        cells: Array.from(field.querySelectorAll('.byte'), (cell) => cell.textContent),
+        text: field.querySelector('.map-value').textContent,
+        where: field.dataset.where,
+        strip: field.querySelector('.unit-bits') ? field.querySelector('.unit-bits').textContent.trim() : null,
+      }])));
+    box.remove();
+    return { drawn, records };
+  }, change);
+}
+
+test('the map writes each byte as two hex digits and reads each field as its bytes say', withPage(async (page) => {
+  // students[0]'s completed_courses 15; students[1]'s unit 01 80 00 00 (the
+  // gender bit and a spare one) and group_leader the array's second record;
+  // students[2]'s group_leader one past the array's end.
+  const map = await mapOf(page, [[28, ['0f', '00', '00', '00']], [36 + 24, ['01', '80', '00', '00']],
+    [36 + 32, '36'], [72 + 32, '108']]);
+  assert.strictEqual(map.drawn, true);
+  const [first, second, third] = map.records;
+  assert.deepStrictEqual(first.completed_courses.cells, ['0f', '00', '00', '00']);
+  assert.match(first.completed_courses.text, /^15 /);
+  assert.strictEqual(second.gender.strip, '00000001 10000000 00000000 00000000');
+  assert.match(second.gender.text, /^gender 1, in bit 0 of this unit; its other 31 bits are spare, not all 0$/);
+  assert.match(first.gender.text, /spare, all 0$/);
+  assert.strictEqual(first.gender.strip, '00000001 00000000 00000000 00000000');
+  assert.strictEqual(second.group_leader.where, 'inside');
+  assert.match(second.group_leader.text, /students\[1\]/);
+  assert.strictEqual(third.group_leader.where, 'outside');
+  // "Oren Talbrik" in 17 bytes: 5 NULs after it.
+  assert.strictEqual(first.name.text, '"Oren Talbrik", then 5 NUL bytes');
+}));
+
+test('a byte\'s detail gives its address: its record\'s start and its offset, and student1.name\'s own', withPage(async (page) => {
+  const memlayout = programSection(page, 'memlayout');
+  const report = await ended(memlayout);
+  await readMap(memlayout);
+  const array = BigInt(/^Address of array: (\S+)$/m.exec(report.out)[1]);
+  const name = BigInt(/^Address of student1\.name: (\S+)$/m.exec(report.out)[1]);
+  const detail = async (selector, index) => memlayout.evaluate((element, [selector, index]) => {
+    element.querySelectorAll(selector)[index].dispatchEvent(new Event('mouseenter'));
+    return element.querySelector('.map-detail').textContent;
+  }, [selector, index]);
+  const hex = (value) => `0x${value.toString(16)}`;
+  assert.match(await detail('.map-record[data-record="1"] .byte', 1),
+    new RegExp(`^[0-9a-f]{2}: students\\[1\\]\\.name, offset 1, address ${hex(array + 36n + 1n)}$`));
+  assert.match(await detail('.map-record[data-record="2"] .byte', 35),
+    new RegExp(`^[0-9a-f]{2}: students\\[2\\]\\.group_leader, offset 35, address ${hex(array + 72n + 35n)}$`));
+  assert.match(await detail('.map-record.standalone .byte', 3),
+    new RegExp(`^[0-9a-f]{2}: student1\\.name, offset 3, address ${hex(name + 3n)}$`));
 }));
