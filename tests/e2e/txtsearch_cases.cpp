@@ -750,6 +750,22 @@ TEST(TxtsearchOnWindows, AConsoleShowsAPipedSearchStringAsItsCharacters) {
     EXPECT_EQ(got.status, 0);
 }
 
+// A piped search string that is not UTF-8 (a cp1252 e acute) is written to
+// the console as the bytes it is, as the console's code page shows them,
+// never with U+FFFD in its place.
+TEST(TxtsearchOnWindows, AConsoleShowsAPipedSearchStringThatIsNoUtf8AsItsBytes) {
+    e2e::TempDir dir;
+    e2e::write_file(dir.path + "/notes.txt", "caf\xe9 x caf\xe9\r\n");
+    e2e::write_file(dir.path + "/answers.txt", "notes.txt\r\ncaf\xe9\r\n");
+    e2e::ConsoleSetup setup;
+    setup.shared = true;
+    setup.input_file = "answers.txt";
+    const e2e::Outcome got = e2e::run_at_console("txtsearch", "", dir.path, 60, setup);
+    EXPECT_EQ(got.out, name_prompt + "Enter string to search: Occurrences of 'caf\xc3\xa9': 2\n");
+    EXPECT_EQ(got.err, "");
+    EXPECT_EQ(got.status, 0);
+}
+
 // An answers file that opens with a byte order mark, as Notepad's "UTF-8
 // with BOM" and PowerShell 5.1's > save it, piped all at once and sent a
 // line only once its prompt shows (as Git Bash's terminal or a script
