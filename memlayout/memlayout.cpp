@@ -69,6 +69,13 @@ void print_in_hex(const void *data, std::size_t size) {
     std::cout << std::dec << std::setfill(fill) << "\n";
 }
 
+// Where the sample's pointers outside the array point, which the report
+// prints nowhere: said beside the records report() builds, for the web
+// page's map (layout_web.inc).
+[[maybe_unused]] const char *const group_leader_target =
+    "the standalone group_leader record, which students[0] is a byte-for-byte copy of (the "
+    "report does not print its address)";
+
 } // namespace
 
 #if defined(__EMSCRIPTEN__)

@@ -1,13 +1,16 @@
 // What the page draws under a finished run to explain it, made from the
-// program's own output and, for memlayout, from the record's layout that
-// its web build exports (layout_web.inc): nothing here knows an offset, a
-// size or a value of its own.
+// program's own output and, for memlayout, from the record's layout and the
+// words on its pointers that its web build exports (layout_web.inc):
+// nothing here knows an offset, a size, a value or a fact of the program's
+// data of its own.
 //
 //   byteviewExplain.read_layout(module)   the layout, from a memlayout instance
+//                                         (a call that fails throws)
 //   byteviewExplain.bitcalc(box, out)     bitcalc's words bit by bit, into box
 //   byteviewExplain.memlayout(box, out, layout)
 //                                         the array's bytes field by field
-// Each returns false, drawing nothing, where the output is not what it reads.
+// The last two return false, drawing nothing, where the output is not what
+// they read.
 (function () {
   'use strict';
 
@@ -128,6 +131,7 @@
       size: call('memlayout_record_size', 'number'),
       fields: fields,
       gender_bit: call('memlayout_gender_bit', 'number'),
+      group_leader_target: call('memlayout_group_leader_target', 'string'),
       little_endian: call('memlayout_little_endian', 'number') === 1,
     };
   }
@@ -220,8 +224,7 @@
         null: 'null: points nowhere',
         inside: 'points inside the array, to students[' +
           ((value - report.array) / BigInt(report.record)) + ']',
-        outside: 'points outside the array: to the standalone group_leader record, which ' +
-          'students[0] is a copy of (the report does not print its address)',
+        outside: 'points outside the array: to ' + layout.group_leader_target,
       };
       return { value: address_text(value), where: where, text: address_text(value) + ', ' + words[where] };
     }

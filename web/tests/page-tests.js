@@ -146,7 +146,7 @@ test('a NUL pasted into an answer is the program\'s to judge, as in the native b
   }
 }));
 
-test('a file of 320 MiB loads and is counted, or refused with the program\'s message, and the page goes on', withPage(async (page) => {
+test('a file of 320 MiB loads and is counted, and the page goes on', withPage(async (page) => {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'byteview-page-'));
   try {
     const size = 320 << 20;
@@ -158,12 +158,7 @@ test('a file of 320 MiB loads and is counted, or refused with the program\'s mes
     await answer(page, 'txtsearch', ['big.txt', 'ba']);
     const got = await ended(txtsearch);
     const counted = "Enter filename: Enter string to search: Occurrences of 'ba': " + (size / 2 - 1) + '\n';
-    if (got.status === 0) {
-      assert.strictEqual(got.out, counted);
-    } else {
-      assert.strictEqual(got.status, 1);
-      assert.match(got.err, /^(File too large\.|Failed to read file\.)\n$/);
-    }
+    assert.deepStrictEqual([got.out, got.err, got.status], [counted, '', 0]);
     // Still answering: another program's dialogue.
     const bitcalc = await restart(page, 'bitcalc');
     await answer(page, 'bitcalc', ['1 | 2']);
@@ -453,12 +448,13 @@ async function pick(page, paths) {
   return txtsearch;
 }
 
-test('picked files are read where they lie: 2 GiB and 4 GiB + 3 are too large for the program, as on the 32-bit build', withPage(async (page) => {
+test('picked files are read where they lie: 2 GiB − 1 finds no room, 2 GiB and 4 GiB + 3 are too large for the program, as on the 32-bit build', withPage(async (page) => {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'byteview-page-'));
   try {
     const rows = [
-      ['limit.txt', 2 ** 31 - 1, ["Enter filename: Enter string to search: Occurrences of 'ba': 1\n", ''],
-        ['Enter filename: ', 'Failed to read file.\n']],
+      // The program asks for a buffer of 2 GiB, which a tab's 4 GiB of
+      // WebAssembly memory, with the page's own modules in it, has no room for.
+      ['limit.txt', 2 ** 31 - 1, ['Enter filename: ', 'Failed to read file.\n']],
       ['two.txt', 2 ** 31, ['Enter filename: ', 'File too large.\n']],
       ['four.txt', 2 ** 32 + 3, ['Enter filename: ', 'File too large.\n']],
     ];
@@ -472,8 +468,7 @@ test('picked files are read where they lie: 2 GiB and 4 GiB + 3 are too large fo
       const txtsearch = await restart(page, 'txtsearch');
       await answer(page, 'txtsearch', [name, 'ba']);
       const got = await ended(txtsearch);
-      assert.ok(outcomes.some(([out, err]) => got.out === out && got.err === err),
-        `${name} (${size} bytes): ${JSON.stringify(got)}`);
+      assert.deepStrictEqual([got.out, got.err], outcomes[0], `${name} (${size} bytes)`);
       assert.doesNotMatch(got.notes, /cannot be read|could not/, name);
     }
   } finally {
@@ -500,7 +495,7 @@ test('picked files live in a folder of their own: tmp, dev, home and proc open a
   }
 }));
 
-test('a file changed on disk after it was picked is read as it is now, or the page says to pick it again', withPage(async (page) => {
+test('a file changed on disk after it was picked fails to read, and the page says to pick it again', withPage(async (page) => {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'byteview-page-'));
   try {
     const file = path.join(folder, 'changed.txt');
@@ -517,12 +512,9 @@ test('a file changed on disk after it was picked is read as it is now, or the pa
     });
     await answer(page, 'txtsearch', ['one']);
     const got = await ended(txtsearch);
-    if (got.status === 0) {
-      assert.strictEqual(got.out, "Enter filename: Enter string to search: Occurrences of 'one': 3\n");
-    } else {
-      assert.strictEqual(got.err, 'Failed to read file.\n');
-      assert.match(got.notes, /^\[changed\.txt cannot be read as it was picked: it changed on disk, or went; pick it again\]$/m);
-    }
+    // Chromium refuses to read a File whose file changed after it was picked.
+    assert.deepStrictEqual([got.out, got.err, got.status], ['Enter filename: ', 'Failed to read file.\n', 1]);
+    assert.match(got.notes, /^\[changed\.txt cannot be read as it was picked: it changed on disk, or went; pick it again\]$/m);
   } finally {
     fs.rmSync(folder, { recursive: true, force: true });
   }
@@ -833,6 +825,10 @@ test('the map writes each byte as two hex digits and reads each field as its byt
   assert.strictEqual(second.group_leader.where, 'inside');
   assert.match(second.group_leader.text, /students\[1\]/);
   assert.strictEqual(third.group_leader.where, 'outside');
+  // The words on where it points come from memlayout's own build.
+  const target = await page.evaluate(() => window.byteviewTerminals.memlayout.layout.group_leader_target);
+  assert.match(target, /^the standalone group_leader record/);
+  assert.strictEqual(third.group_leader.text.endsWith(`points outside the array: to ${target}`), true);
   // "Oren Talbrik" in 17 bytes: 5 NULs after it.
   assert.strictEqual(first.name.text, '"Oren Talbrik", then 5 NUL bytes');
 }));
