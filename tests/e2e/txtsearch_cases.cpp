@@ -734,36 +734,33 @@ TEST(TxtsearchOnWindows, PipedNamesAreUtf8WhereValidElseInTheAnsiCodePage) {
     }
 }
 
-// Piped answers and the output on a console: the console shows the search
-// string as the characters it stands for, not its UTF-8 bytes in the
-// console's code page.
-TEST(TxtsearchOnWindows, AConsoleShowsAPipedSearchStringAsItsCharacters) {
-    e2e::TempDir dir;
-    e2e::write_file(dir.path + "/caf\xc3\xa9.txt", "caf\xc3\xa9 x caf\xc3\xa9\r\n");
-    e2e::write_file(dir.path + "/answers.txt", "caf\xc3\xa9.txt\r\ncaf\xc3\xa9\r\n");
-    e2e::ConsoleSetup setup;
-    setup.shared = true;
-    setup.input_file = "answers.txt";
-    const e2e::Outcome got = e2e::run_at_console("txtsearch", "", dir.path, 60, setup);
-    EXPECT_EQ(got.out, name_prompt + "Enter string to search: Occurrences of 'caf\xc3\xa9': 2\n");
-    EXPECT_EQ(got.err, "");
-    EXPECT_EQ(got.status, 0);
-}
-
-// A piped search string that is not UTF-8 (a cp1252 e acute) is written to
-// the console as the bytes it is, as the console's code page shows them,
-// never with U+FFFD in its place.
-TEST(TxtsearchOnWindows, AConsoleShowsAPipedSearchStringThatIsNoUtf8AsItsBytes) {
-    e2e::TempDir dir;
-    e2e::write_file(dir.path + "/notes.txt", "caf\xe9 x caf\xe9\r\n");
-    e2e::write_file(dir.path + "/answers.txt", "notes.txt\r\ncaf\xe9\r\n");
-    e2e::ConsoleSetup setup;
-    setup.shared = true;
-    setup.input_file = "answers.txt";
-    const e2e::Outcome got = e2e::run_at_console("txtsearch", "", dir.path, 60, setup);
-    EXPECT_EQ(got.out, name_prompt + "Enter string to search: Occurrences of 'caf\xc3\xa9': 2\n");
-    EXPECT_EQ(got.err, "");
-    EXPECT_EQ(got.status, 0);
+// Piped answers and the output on a console: the console shows a UTF-8
+// search string as the characters it stands for, not its UTF-8 bytes in the
+// console's code page; one that is no UTF-8 (a cp1252 e acute) as the bytes
+// it is, as the code page shows them, never with U+FFFD in its place.
+TEST(TxtsearchOnWindows, AConsoleShowsAPipedSearchStringAsItsCharactersOrItsBytes) {
+    const struct {
+        const char *what;
+        std::string name;
+        std::string search;
+    } rows[] = {
+        {"UTF-8", "caf\xc3\xa9.txt", "caf\xc3\xa9"},
+        {"no UTF-8", "notes.txt", "caf\xe9"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        e2e::TempDir dir;
+        e2e::write_file(dir.path + "/" + row.name, row.search + " x " + row.search + "\r\n");
+        e2e::write_file(dir.path + "/answers.txt", row.name + "\r\n" + row.search + "\r\n");
+        e2e::ConsoleSetup setup;
+        setup.shared = true;
+        setup.input_file = "answers.txt";
+        const e2e::Outcome got = e2e::run_at_console("txtsearch", "", dir.path, 60, setup);
+        EXPECT_EQ(got.out,
+                  name_prompt + "Enter string to search: Occurrences of 'caf\xc3\xa9': 2\n");
+        EXPECT_EQ(got.err, "");
+        EXPECT_EQ(got.status, 0);
+    }
 }
 
 // An answers file that opens with a byte order mark, as Notepad's "UTF-8
