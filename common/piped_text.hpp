@@ -34,7 +34,10 @@ inline PipedText skip_byte_order_mark(std::istream &in, std::string &taken) {
     in.get();
     const int second = in.peek();
     if ((first == 0xff && second != 0xfe) || (first == 0xef && second != 0xbb)) {
-        in.unget(); // which first clears the eofbit a peek at the end sets
+        // Where input ended after the first byte, the peek set eofbit, which
+        // C++11's unget clears itself; not every library's does.
+        in.clear();
+        in.unget();
         return PipedText::as_is;
     }
     in.get();

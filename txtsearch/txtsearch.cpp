@@ -5,16 +5,17 @@
 // * " < > ? |, the first colon, if any, only as in "C:\", and from the last
 // full stop, if there is one, ".txt" in any case), loads the whole of a
 // regular file in binary mode, asks for a search string and writes the count
-// in the text with its CR LF pairs read as LF. The text is searched up to its first NUL byte. Names
-// of at most 259 bytes and search strings of at most 99 are taken; the rest of
-// a longer answer's line is read and dropped. A file is opened without waiting
-// and looked at before it is read, so no FIFO or device can make the program
-// wait. At a Windows console the answers are read as the characters typed, held
-// as UTF-8, and a piped name is taken as UTF-8 where it is valid UTF-8, else
-// read in the ANSI code page and held as UTF-8 too (see platform.hpp); piped
-// answers there are read a line at a time, UTF-16LE after its byte order mark
-// as its characters (common/piped_text.hpp); a window of its own waits for
-// Enter at the end (see common/console.hpp).
+// in the text with its CR LF pairs read as LF. The text is searched up to
+// its first NUL byte. Names of at most 259 bytes and search strings of at
+// most 99 are taken; the rest of a longer answer's line is read and dropped.
+// A file is opened without waiting and looked at before it is read, so no
+// FIFO or device can make the program wait. At a Windows console the answers
+// are read as the characters typed, held as UTF-8, and a piped name is taken
+// as UTF-8 where it is valid UTF-8, else read in the ANSI code page and held
+// as UTF-8 too (see platform.hpp); piped answers there are read a line at a
+// time, UTF-16LE after its byte order mark as its characters
+// (common/piped_text.hpp); a window of its own waits for Enter at the end
+// (see common/console.hpp).
 //
 // Exit status: 0 after a search; 1 when the name is rejected, the file cannot
 // be opened, is not a regular file or cannot be read, is 2 GiB or larger, the
