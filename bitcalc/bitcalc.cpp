@@ -170,8 +170,8 @@ void drop_rest_of_line(std::istream &in) {
 enum class Source { stream, console, piped };
 
 struct Answers {
-    Source source;
-    bool ended;
+    Source source = Source::stream;
+    bool ended = false;
     byteview::PipedInput piped;
     std::stringstream text;
 };
@@ -256,7 +256,8 @@ int dialogue() {
     const Source source = byteview::typed_at_console()        ? Source::console
                           : byteview::piped_answers_by_line() ? Source::piped
                                                               : Source::stream;
-    Answers answers{source, false, {byteview::PipedText::unknown, {}}, {}};
+    Answers answers;
+    answers.source = source;
 
     std::cout << "Enter the first operand (uint16_t): ";
     if (!read_operand(next_answer(answers), operand1, Follower::blank_or_operation)) {

@@ -56,7 +56,7 @@ inline PipedText skip_byte_order_mark(std::istream &in, std::string &taken) {
 // Piped answers as read so far: what they turned out to be at the first
 // read, and the bytes read to tell, which open the first line.
 struct PipedInput {
-    PipedText text;
+    PipedText text = PipedText::unknown;
     std::string taken;
 };
 

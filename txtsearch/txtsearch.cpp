@@ -314,7 +314,7 @@ int dialogue() {
     const Source source = byteview::typed_at_console()        ? Source::console
                           : byteview::piped_answers_by_line() ? Source::piped
                                                               : Source::stream;
-    Answers answers{source, {byteview::PipedText::unknown, {}}};
+    Answers answers{source, {}};
     char filename[filename_capacity];
     std::cout << "Enter filename: ";
     const Answer name = read_name(answers, filename, sizeof filename);
