@@ -63,14 +63,30 @@
     var table = element('table', 'bitgrid');
     table.appendChild(element('caption', '',
       'The three words bit by bit, high byte first: each hex digit stands for the four bits under it.'));
+    // The two bytes over their bits, then each bit's number; the byte
+    // boundary, between bits 8 and 7, drawn apart from the nibbles'.
+    var thead = table.appendChild(element('thead'));
+    var bytes_row = element('tr', 'bytes');
+    bytes_row.appendChild(element('td', '', ''));
+    ['high byte', 'low byte'].forEach(function (name, i) {
+      var th = element('th', i === 0 ? 'byte-end' : '', name);
+      th.colSpan = 8;
+      th.scope = 'colgroup';
+      bytes_row.appendChild(th);
+    });
+    bytes_row.appendChild(element('td', '', ''));
+    thead.appendChild(bytes_row);
     var head = element('tr');
     head.appendChild(element('th', '', 'bit'));
     for (var b = 15; b >= 0; b--) {
-      var th = element('th', b % 4 === 0 ? 'nibble-end' : '', String(b));
+      var th = element('th', 'bit ' + (b === 8 ? 'byte-end' : b % 4 === 0 ? 'nibble-end' : ''), String(b));
       th.scope = 'col';
       head.appendChild(th);
     }
-    table.appendChild(element('thead')).appendChild(head);
+    var decimal_head = element('th', 'decimal', 'decimal');
+    decimal_head.scope = 'col';
+    head.appendChild(decimal_head);
+    thead.appendChild(head);
     var body = element('tbody');
     read.words.forEach(function (word, index) {
       var digits = element('tr', 'digits');
@@ -81,10 +97,11 @@
       digits_label.title = 'the ' + word.name + ' word in hex';
       digits.appendChild(digits_label);
       for (var d = 0; d < 4; d++) {
-        var digit = element('td', 'digit nibble-end', word.hex[d]);
+        var digit = element('td', 'digit ' + (d === 1 ? 'byte-end' : 'nibble-end'), word.hex[d]);
         digit.colSpan = 4;
         digits.appendChild(digit);
       }
+      digits.appendChild(element('td', 'decimal', ''));
       var row = element('tr', 'bits' + (index === 2 ? ' result' : ''));
       row.dataset.word = word.name;
       row.dataset.bits = word.bits;
@@ -93,10 +110,11 @@
       label.scope = 'row';
       row.appendChild(label);
       for (var i = 0; i < 16; i++) {
-        var cell = element('td', (i % 4 === 3 ? 'nibble-end' : '') +
+        var cell = element('td', 'bit ' + (i === 7 ? 'byte-end' : i % 4 === 3 ? 'nibble-end' : '') +
           (index === 2 && word.bits[i] === '1' ? ' one' : ''), word.bits[i]);
         row.appendChild(cell);
       }
+      row.appendChild(element('td', 'decimal', String(parseInt(word.bits, 2))));
       body.appendChild(digits);
       body.appendChild(row);
     });
@@ -124,11 +142,14 @@
         name: name,
         offset: call('memlayout_field_offset', 'number', i),
         size: call('memlayout_field_size', 'number', i),
+        align: call('memlayout_field_align', 'number', i),
         kind: call('memlayout_field_kind', 'string', i),
+        type: call('memlayout_field_type', 'string', i),
       });
     }
     return {
       size: call('memlayout_record_size', 'number'),
+      align: call('memlayout_record_align', 'number'),
       fields: fields,
       gender_bit: call('memlayout_gender_bit', 'number'),
       group_leader_target: call('memlayout_group_leader_target', 'string'),
@@ -183,6 +204,46 @@
     return value;
   }
 
+  // A number's bytes as the word they make, in hex, two digits a byte.
+  function word_text(value, bytes) {
+    return '0x' + value.toString(16).padStart(bytes * 2, '0');
+  }
+
+  function superscript(number) {
+    return String(number).replace(/[-0-9]/g, function (c) {
+      return '\u207b\u2070\u00b9\u00b2\u00b3\u2074\u2075\u2076\u2077\u2078\u2079'.charAt(c === '-' ? 0 : Number(c) + 1);
+    });
+  }
+
+  // A number with as many digits as tell its double apart, trailing zeros
+  // dropped: 3.4 stored as a float is 3.4000000953674316.
+  function exact(number) {
+    return number.toPrecision(17).replace(/\.?0+$/, '').replace(/\.?0+e/, 'e');
+  }
+
+  // An IEEE 754 number's parts, from its word: sign, exponent (stored, and
+  // less its bias), significand, and what they make.
+  function float_text(value, bytes, number, shown) {
+    var width = bytes * 8;
+    var exponent_bits = width === 32 ? 8 : 11;
+    var fraction_bits = width - 1 - exponent_bits;
+    var bias = (1 << (exponent_bits - 1)) - 1;
+    var sign = Number(value >> BigInt(width - 1));
+    var stored = Number((value >> BigInt(fraction_bits)) & ((1n << BigInt(exponent_bits)) - 1n));
+    var fraction = Number(value & ((1n << BigInt(fraction_bits)) - 1n)) / Math.pow(2, fraction_bits);
+    var head = word_text(value, bytes) + ' \u2192 sign ' + sign + ', ';
+    if (stored === (1 << exponent_bits) - 1) {
+      return head + 'exponent all 1s: ' + (fraction === 0 ? 'infinity' : 'not a number');
+    }
+    var subnormal = stored === 0;
+    var power = subnormal ? 1 - bias : stored - bias;
+    var significand = (subnormal ? 0 : 1) + fraction;
+    return head + 'exponent ' + stored + ' \u2212 ' + bias + ' = ' + power +
+      (subnormal ? ' (subnormal: no leading 1)' : '') + ', ' + (sign ? '\u2212' : '') +
+      exact(significand) + ' \u00d7 2' + superscript(power) + ' = ' + exact(number) +
+      ', printed as ' + shown;
+  }
+
   var order_words = {
     true: 'little-endian: low byte first',
     false: 'big-endian: high byte first',
@@ -203,9 +264,12 @@
       var number = bytes.length === 8 ? view.getFloat64(0, layout.little_endian)
         : view.getFloat32(0, layout.little_endian);
       var shown = String(Number(number.toPrecision(6)));
-      return { value: shown, text: shown + ', a ' + bytes.length * 8 + '-bit float (' + order + ')' };
+      var bits = unsigned_of(bytes, layout.little_endian);
+      return { value: shown, text: float_text(bits, bytes.length, number, shown) + ', a ' +
+        bytes.length * 8 + '-bit float (' + order + ')' };
     }
     var value = unsigned_of(bytes, layout.little_endian);
+    var word = word_text(value, bytes.length) + ' \u2192 ';
     if (field.kind === 'bit-field') {
       var bit = BigInt(layout.gender_bit);
       var gender = (value >> bit) & 1n;
@@ -213,7 +277,7 @@
       var spare_bits = bytes.length * 8 - 1;
       return {
         value: String(gender),
-        text: field.name + ' ' + gender + ', in bit ' + layout.gender_bit + ' of this unit; its other ' +
+        text: word + field.name + ' ' + gender + ', in bit ' + layout.gender_bit + ' of this unit; its other ' +
           spare_bits + ' bits are spare' + (spare === 0n ? ', all 0' : ', not all 0'),
       };
     }
@@ -226,12 +290,51 @@
           ((value - report.array) / BigInt(report.record)) + ']',
         outside: 'points outside the array: to ' + layout.group_leader_target,
       };
-      return { value: address_text(value), where: where, text: address_text(value) + ', ' + words[where] };
+      return { value: address_text(value), where: where, text: word + words[where] };
     }
     return {
       value: String(value),
-      text: String(value) + (bytes.length > 1 ? ' (' + order + ')' : ''),
+      text: word + String(value) + (bytes.length > 1 ? ' (' + order + ')' : ''),
     };
+  }
+
+  // Why the gap of the run at index at of runs is there: the field after it
+  // starts at a multiple of its alignment; or, at the record's end, the
+  // record's size is a multiple of its own, its largest field's.
+  function gap_reason(runs, at, layout) {
+    var run = runs[at];
+    var last = run.offset + run.size - 1;
+    var bytes = run.size === 1 ? 'byte ' + run.offset + ' is' : 'bytes ' + run.offset + ' to ' + last + ' are';
+    var next = runs[at + 1] && runs[at + 1].field;
+    if (next) {
+      var type = next.kind === 'text' ? next.type + '[' + next.size + ']' : next.type;
+      return 'alignment gap: ' + next.name + ' is ' + (/^(unsigned|[aeio])/.test(type) ? 'an ' : 'a ') + type +
+        ', aligned to ' + next.align + ', so ' + bytes + ' left unused';
+    }
+    return 'tail padding: the record\'s size, ' + layout.size + ' bytes, is a multiple of its largest ' +
+      'alignment, ' + layout.align + ', so ' + bytes + ' left unused';
+  }
+
+  // Under each byte of a text its character: printable ASCII as itself, the
+  // NUL that ends the text apart from the NULs after it.
+  function character_of(byte, index, end) {
+    if (byte === 0) {
+      return index === end ? { text: '\\0', className: 'char nul-end', title: 'the NUL that ends the text' }
+        : { text: '\\0', className: 'char nul-after', title: 'a NUL after the end' };
+    }
+    return byte >= 0x20 && byte < 0x7f ? { text: String.fromCharCode(byte), className: 'char', title: '' }
+      : { text: '\u00b7', className: 'char', title: 'not a character alone' };
+  }
+
+  // A text's byte cell with its character under it.
+  function with_character(cell, byte, index, end) {
+    var pair = element('span', 'with-char');
+    var character = character_of(byte, index, end);
+    var under = element('span', character.className, character.text);
+    under.title = character.title;
+    pair.appendChild(cell);
+    pair.appendChild(under);
+    return pair;
   }
 
   // Each byte of a record: the field it belongs to, or none (padding).
@@ -344,7 +447,7 @@
       row.appendChild(element('div', 'map-label', 'students[' + r + '] at ' +
         address_text(report.array + start)));
       var line = element('div', 'map-fields');
-      runs.forEach(function (run) {
+      runs.forEach(function (run, index) {
         var bytes = report.bytes.slice(r * layout.size + run.offset, r * layout.size + run.offset + run.size);
         var name = run.field ? run.field.name : 'padding';
         var group = element('div', 'map-field ' + (run.field ? 'f-' + run.field.name : 'padding'));
@@ -352,16 +455,21 @@
         group.dataset.offset = String(run.offset);
         group.appendChild(element('div', 'map-name', name + ' (' + run.offset + ')'));
         var cells = element('div', 'map-cells');
+        var text_end = bytes.indexOf(0);
         bytes.forEach(function (byte, i) {
           var offset = run.offset + i;
-          cells.appendChild(byte_cell(byte, 'students[' + r + '].' + name + ', offset ' + offset +
-            ', address ' + address_text(report.array + start + BigInt(offset)), detail));
+          var cell = byte_cell(byte, 'students[' + r + '].' + name + ', offset ' + offset +
+            ', address ' + address_text(report.array + start + BigInt(offset)), detail);
+          cells.appendChild(run.field && run.field.kind === 'text'
+            ? with_character(cell, byte, i, text_end) : cell);
         });
         group.appendChild(cells);
         var decoded = run.field ? decode(run.field, bytes, layout, report)
-          : { value: '', text: 'alignment gap: no field' };
+          : { value: '', text: gap_reason(runs, index, layout) };
         if (run.field && run.field.kind === 'bit-field') {
           group.appendChild(unit_bits(bytes, layout));
+          group.appendChild(element('div', 'unit-order', 'bits above: the unit\'s bytes in memory order, ' +
+            'each byte\'s bits high bit first'));
         }
         group.dataset.value = decoded.value;
         if (decoded.where) {
@@ -387,9 +495,10 @@
     var name_group = element('div', 'map-field f-name');
     name_group.dataset.field = 'student1.name';
     var name_cells = element('div', 'map-cells');
+    var name_end = report.name_bytes.indexOf(0);
     report.name_bytes.forEach(function (byte, i) {
-      name_cells.appendChild(byte_cell(byte, 'student1.name, offset ' + i + ', address ' +
-        address_text(report.name_address + BigInt(i)), detail));
+      name_cells.appendChild(with_character(byte_cell(byte, 'student1.name, offset ' + i + ', address ' +
+        address_text(report.name_address + BigInt(i)), detail), byte, i, name_end));
     });
     name_group.appendChild(name_cells);
     name_row.appendChild(name_group);

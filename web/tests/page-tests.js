@@ -320,24 +320,31 @@ test('bitcalc\'s grid shows each word\'s bits under its hex digits and marks the
     await ended(bitcalc);
     const grid = await bitcalc.locator('.explain:not([hidden])').evaluate((element) => ({
       hex: Array.from(element.querySelectorAll('tr.digits'), (row) =>
-        Array.from(row.querySelectorAll('td'), (cell) => [cell.textContent, cell.colSpan])),
+        Array.from(row.querySelectorAll('td.digit'), (cell) => [cell.textContent, cell.colSpan])),
       bits: Array.from(element.querySelectorAll('tr.bits'), (row) =>
-        Array.from(row.querySelectorAll('td'), (cell) => cell.textContent).join('')),
-      marked: Array.from(element.querySelectorAll('tr.result td'), (cell) => cell.classList.contains('one') ? '1' : '0').join(''),
+        Array.from(row.querySelectorAll('td.bit'), (cell) => cell.textContent).join('')),
+      decimal: Array.from(element.querySelectorAll('tr.bits td.decimal'), (cell) => cell.textContent),
+      bytes: Array.from(element.querySelectorAll('thead tr.bytes th[colspan="8"]'), (cell) => cell.textContent),
+      marked: Array.from(element.querySelectorAll('tr.result td.bit'), (cell) => cell.classList.contains('one') ? '1' : '0').join(''),
       rule: element.querySelector('.rule').textContent,
       // Where the nibbles end: the bit numbers over those columns, and the
       // columns of each row of bits.
       headEnds: Array.from(element.querySelectorAll('thead th.nibble-end'), (cell) => cell.textContent),
+      headByteEnd: Array.from(element.querySelectorAll('thead th.bit.byte-end'), (cell) => cell.textContent),
       rowEnds: Array.from(element.querySelectorAll('tr.bits'), (row) =>
-        Array.from(row.querySelectorAll('td'), (cell, i) => cell.classList.contains('nibble-end') ? i : -1)
-          .filter((i) => i >= 0)),
+        Array.from(row.querySelectorAll('td.bit'), (cell, i) => cell.classList.contains('nibble-end') ? i
+          : cell.classList.contains('byte-end') ? `byte ${i}` : -1).filter((i) => i !== -1)),
     }));
     assert.deepStrictEqual(grid.hex, words.map(([hex]) => Array.from(hex, (digit) => [digit, 4])), answers);
     assert.deepStrictEqual(grid.bits, words.map(([, bits]) => bits), answers);
     assert.strictEqual(grid.marked, words[2][1], answers);
     assert.ok(grid.rule.startsWith(`${operation}: a result bit is 1 ${ruleWords[operation]}.`), grid.rule);
-    assert.deepStrictEqual(grid.headEnds, ['12', '8', '4', '0'], answers);
-    assert.deepStrictEqual(grid.rowEnds, [[3, 7, 11, 15], [3, 7, 11, 15], [3, 7, 11, 15]], answers);
+    // Nibbles end after bits 12, 4 and 0, the high byte after bit 8.
+    assert.deepStrictEqual(grid.headEnds, ['12', '4', '0'], answers);
+    assert.deepStrictEqual(grid.headByteEnd, ['8'], answers);
+    assert.deepStrictEqual(grid.rowEnds, Array(3).fill([3, 'byte 7', 11, 15]), answers);
+    assert.deepStrictEqual(grid.bytes, ['high byte', 'low byte'], answers);
+    assert.deepStrictEqual(grid.decimal, words.map(([hex]) => String(parseInt(hex, 16))), answers);
   }
 }));
 
@@ -817,9 +824,9 @@ test('the map writes each byte as two hex digits and reads each field as its byt
   assert.strictEqual(map.drawn, true);
   const [first, second, third] = map.records;
   assert.deepStrictEqual(first.completed_courses.cells, ['0f', '00', '00', '00']);
-  assert.match(first.completed_courses.text, /^15 /);
+  assert.match(first.completed_courses.text, /^0x0000000f \u2192 15 /);
   assert.strictEqual(second.gender.strip, '00000001 10000000 00000000 00000000');
-  assert.match(second.gender.text, /^gender 1, in bit 0 of this unit; its other 31 bits are spare, not all 0$/);
+  assert.match(second.gender.text, /^0x00008001 \u2192 gender 1, in bit 0 of this unit; its other 31 bits are spare, not all 0$/);
   assert.match(first.gender.text, /spare, all 0$/);
   assert.strictEqual(first.gender.strip, '00000001 00000000 00000000 00000000');
   assert.strictEqual(second.group_leader.where, 'inside');
@@ -850,4 +857,27 @@ test('a byte\'s detail gives its address: its record\'s start and its offset, an
     new RegExp(`^[0-9a-f]{2}: students\\[2\\]\\.group_leader, offset 35, address ${hex(array + 72n + 35n)}$`));
   assert.match(await detail('.map-record.standalone .byte', 3),
     new RegExp(`^[0-9a-f]{2}: student1\\.name, offset 3, address ${hex(name + 3n)}$`));
+}));
+
+test('the map takes each field from its bytes to its word to its value, and says why each gap is there', withPage(async (page) => {
+  const memlayout = programSection(page, 'memlayout');
+  await readMap(memlayout);
+  const first = await memlayout.locator('.map-record[data-record="0"]').evaluate((record) =>
+    Object.fromEntries(Array.from(record.querySelectorAll('.map-field'), (field) => [field.dataset.field, {
+      text: field.querySelector('.map-value').textContent,
+      chars: Array.from(field.querySelectorAll('.char'), (c) => [c.textContent, c.className]),
+      order: field.querySelector('.unit-order') ? field.querySelector('.unit-order').textContent : null,
+    }])));
+  assert.strictEqual(first.year_of_admission.text, '0x07e3 \u2192 2019 (little-endian: low byte first)');
+  assert.strictEqual(first.completed_courses.text, '0x00000014 \u2192 20 (little-endian: low byte first)');
+  assert.strictEqual(first.average_score.text, '0x4059999a \u2192 sign 0, exponent 128 \u2212 127 = 1, ' +
+    '1.7000000476837158 \u00d7 2\u00b9 = 3.4000000953674316, printed as 3.4, a 32-bit float (little-endian: low byte first)');
+  assert.strictEqual(first.group_leader.text, '0x00000000 \u2192 null: points nowhere');
+  assert.strictEqual(first.padding.text, 'alignment gap: year_of_admission is a uint16_t, aligned to 2, so byte 17 is left unused');
+  assert.match(first.gender.order, /memory order, each byte's bits high bit first/);
+  // Each name byte's character; the NUL that ends the text marked apart.
+  assert.deepStrictEqual(first.name.chars.map(([c]) => c).join(''), 'Oren Talbrik\\0\\0\\0\\0\\0');
+  assert.deepStrictEqual(first.name.chars.slice(11, 14).map(([, c]) => c), ['char', 'char nul-end', 'char nul-after']);
+  const standalone = await memlayout.locator('.map-record.standalone .char').evaluateAll((chars) => chars.map((c) => c.textContent).join(''));
+  assert.strictEqual(standalone, 'Vesna Korlup\\0\\0\\0\\0\\0');
 }));
