@@ -363,13 +363,32 @@
     return runs;
   }
 
+  // Puts the detail line next to cell, under it, or over it where under it
+  // would leave the window, so that it is seen wherever the map is scrolled.
+  function place_detail(detail, cell) {
+    var holder = detail.offsetParent || detail.parentNode;
+    var around = holder.getBoundingClientRect();
+    var at = cell.getBoundingClientRect();
+    detail.classList.add('floating');
+    var below = at.bottom + 4 + detail.offsetHeight <= window.innerHeight;
+    var top = below ? at.bottom + 4 : at.top - 4 - detail.offsetHeight;
+    var left = Math.min(at.left - around.left, holder.clientWidth - detail.offsetWidth);
+    detail.style.left = Math.max(0, left) + 'px';
+    detail.style.top = (top - around.top) + 'px';
+  }
+
   function byte_cell(byte, where, detail) {
     var cell = element('span', 'byte', hex_byte(byte));
     cell.tabIndex = -1;
     cell.title = where; // and said by the live line on focus
-    var say = function () { detail.textContent = hex_byte(byte) + ': ' + where; };
+    var say = function () {
+      detail.textContent = hex_byte(byte) + ': ' + where;
+      place_detail(detail, cell);
+    };
     cell.addEventListener('mouseenter', say);
     cell.addEventListener('focus', say);
+    // A tap on a touch screen, which has no hover.
+    cell.addEventListener('click', say);
     return cell;
   }
 
@@ -425,7 +444,8 @@
     box.appendChild(element('h3', '', 'The array\'s bytes, field by field'));
     box.appendChild(element('p', 'map-note', 'Each cell is a byte of the dump above, in memory order; ' +
       'this build is ' + order_words[layout.little_endian] + '. Hover over a byte, or reach the map ' +
-      'with Tab and move in it with the arrow keys, for its record, field, offset and address.'));
+      'with Tab and move in it with the arrow keys, or tap it, for its record, field, offset and ' +
+      'address, shown next to it.'));
     var detail = element('p', 'map-detail', 'Point at a byte.');
     detail.setAttribute('aria-live', 'polite');
     box.appendChild(detail);

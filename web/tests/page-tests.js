@@ -881,3 +881,33 @@ test('the map takes each field from its bytes to its word to its value, and says
   const standalone = await memlayout.locator('.map-record.standalone .char').evaluateAll((chars) => chars.map((c) => c.textContent).join(''));
   assert.strictEqual(standalone, 'Vesna Korlup\\0\\0\\0\\0\\0');
 }));
+
+test('a byte\'s detail shows next to it, after moving far with the arrow keys and after a tap at 375 px', withPage(async (page) => {
+  const memlayout = programSection(page, 'memlayout');
+  // Where the detail is against the window and the byte it tells of.
+  const placed = () => memlayout.evaluate((element) => {
+    const detail = element.querySelector('.map-detail').getBoundingClientRect();
+    const cell = (document.activeElement.classList.contains('byte') ? document.activeElement
+      : element.querySelector('.byte.tapped')).getBoundingClientRect();
+    return {
+      inWindow: detail.top >= 0 && detail.bottom <= window.innerHeight && detail.left >= 0 &&
+        detail.right <= document.documentElement.clientWidth,
+      gap: Math.min(Math.abs(detail.top - cell.bottom), Math.abs(cell.top - detail.bottom)),
+    };
+  });
+  await readMap(memlayout);
+  await memlayout.locator('.byte[tabindex="0"]').focus();
+  for (let i = 0; i < 90; i++) {
+    await page.keyboard.press(i < 2 ? 'ArrowDown' : 'ArrowRight');
+  }
+  let where = await placed();
+  assert.ok(where.inWindow && where.gap <= 8, `after 90 arrow presses at 1280 px: ${JSON.stringify(where)}`);
+
+  await page.setViewportSize({ width: 375, height: 740 });
+  const cell = memlayout.locator('.map-record[data-record="2"] .byte').nth(20);
+  await cell.evaluate((c) => c.classList.add('tapped'));
+  await cell.click();
+  assert.match(await memlayout.locator('.map-detail').textContent(), /^[0-9a-f]{2}: students\[2\]\.average_score, offset 20, /);
+  where = await placed();
+  assert.ok(where.inWindow && where.gap <= 8, `after a tap at 375 px: ${JSON.stringify(where)}`);
+}));
