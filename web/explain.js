@@ -178,6 +178,7 @@
     var name = after('Address of student1.name: ');
     var dump = after('Hex representation of all array elements:');
     var name_size = after('Size of name: ');
+    var name_offset = after('Offset of name: ');
     if (!array || !size || !name || !dump || !name_size) {
       return null;
     }
@@ -185,6 +186,7 @@
       array: BigInt(array.text),
       record: parseInt(size.text, 10),
       name_address: BigInt(name.text),
+      name_offset: name_offset ? parseInt(name_offset.text, 10) : 0,
       name_bytes: bytes_of(name_size.next),
       bytes: bytes_of(dump.next),
     };
@@ -284,11 +286,12 @@
     if (field.kind === 'pointer') {
       var end_of_array = report.array + BigInt(report.bytes.length);
       var where = value === 0n ? 'null' : value >= report.array && value < end_of_array ? 'inside' : 'outside';
+      var range = ' (' + address_text(report.array) + ' to ' + address_text(end_of_array - 1n) + ')';
       var words = {
         null: 'null: points nowhere',
-        inside: 'points inside the array, to students[' +
+        inside: 'points inside the array' + range + ', to students[' +
           ((value - report.array) / BigInt(report.record)) + ']',
-        outside: 'points outside the array: to ' + layout.group_leader_target,
+        outside: 'points outside the array' + range + ': to ' + layout.group_leader_target,
       };
       return { value: address_text(value), where: where, text: word + words[where] };
     }
@@ -514,6 +517,7 @@
       ': the standalone student1 record\'s, not students[1]\'s'));
     var name_group = element('div', 'map-field f-name');
     name_group.dataset.field = 'student1.name';
+    name_group.appendChild(element('div', 'map-name', 'student1.name (' + report.name_offset + ')'));
     var name_cells = element('div', 'map-cells');
     var name_end = report.name_bytes.indexOf(0);
     report.name_bytes.forEach(function (byte, i) {
@@ -525,7 +529,8 @@
     box.appendChild(name_row);
     var details = element('details', 'map-text');
     details.appendChild(element('summary', '', 'The map as a table'));
-    details.appendChild(table);
+    // Its own scroll at a narrow width, where its rows are wider than the page.
+    details.appendChild(element('div', 'map-table-scroll')).appendChild(table);
     box.appendChild(details);
     roving_focus(box, layout.size);
     return true;

@@ -24,7 +24,8 @@
   // name -> File, for txtsearch: a picked file is read where it lies, when
   // the program reads it (stdin.js); the sample is there from the start.
   var files = new Map();
-  files.set('notes.txt', new File([window.byteviewSample], 'notes.txt'));
+  var sample_file = new File([window.byteviewSample], 'notes.txt');
+  files.set('notes.txt', sample_file);
 
   // What a program has not read yet of what was typed, in the form
   // stdin.js reads it; on_wait and on_wake are told when the program starts
@@ -133,6 +134,10 @@
     if (text === '') {
       return;
     }
+    // A note of the page's own starts a line: never inside a prompt's.
+    if (kind === 'note' && text.charAt(0) !== '\n' && !this.at_line_start()) {
+      text = '\n' + text;
+    }
     var last = this.screen.lastChild;
     if (!last || last.className !== kind) {
       last = document.createElement('span');
@@ -144,6 +149,13 @@
     }
     last.appendChild(document.createTextNode(text));
     this.follow();
+  };
+
+  // Whether what the screen shows ends a line, or is nothing yet.
+  Terminal.prototype.at_line_start = function () {
+    var last = this.screen.lastChild;
+    var text = last && last.lastChild;
+    return !text || /\n$/.test(text.data);
   };
 
   // A report that is only read opens at its first line; a dialogue follows
@@ -504,7 +516,8 @@
     files.forEach(function (file, name) {
       var item = document.createElement('li');
       item.dataset.name = name;
-      item.textContent = name + ' (' + file.size + (file.size === 1 ? ' byte)' : ' bytes)');
+      item.textContent = name + ' (' + file.size + (file.size === 1 ? ' byte)' : ' bytes)') +
+        (name === sample_file.name && file !== sample_file ? ', yours, in the sample\'s place' : '');
       var why = name_checker ? refusal(name) : '';
       if (why) {
         item.dataset.refused = 'true';
@@ -537,7 +550,10 @@
     });
     list_files();
   }
+  // The browser's own file input says "No file chosen" beside a pick, which
+  // the list below shows: a button of the page's opens it instead.
   var picker = search.section.querySelector('.pick');
+  search.section.querySelector('.pick-button').addEventListener('click', function () { picker.click(); });
   picker.addEventListener('change', function () {
     add_files(picker.files);
     picker.value = '';

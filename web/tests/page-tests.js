@@ -835,7 +835,15 @@ test('the map writes each byte as two hex digits and reads each field as its byt
   // The words on where it points come from memlayout's own build.
   const target = await page.evaluate(() => window.byteviewTerminals.memlayout.layout.group_leader_target);
   assert.match(target, /^the standalone group_leader record/);
-  assert.strictEqual(third.group_leader.text.endsWith(`points outside the array: to ${target}`), true);
+  // Set against the array's first and last address.
+  const range = await page.evaluate(() => {
+    const out = window.byteviewTerminals.memlayout.output();
+    const first = BigInt(/^Address of array: (\S+)$/m.exec(out)[1]);
+    const size = BigInt(/^Size of array: (\d+) bytes$/m.exec(out)[1]);
+    return `(0x${first.toString(16)} to 0x${(first + size - 1n).toString(16)})`;
+  });
+  assert.ok(third.group_leader.text.endsWith(`points outside the array ${range}: to ${target}`), third.group_leader.text);
+  assert.ok(second.group_leader.text.endsWith(`points inside the array ${range}, to students[1]`), second.group_leader.text);
   // "Oren Talbrik" in 17 bytes: 5 NULs after it.
   assert.strictEqual(first.name.text, '"Oren Talbrik", then 5 NUL bytes');
 }));
@@ -910,4 +918,68 @@ test('a byte\'s detail shows next to it, after moving far with the arrow keys an
   assert.match(await memlayout.locator('.map-detail').textContent(), /^[0-9a-f]{2}: students\[2\]\.average_score, offset 20, /);
   where = await placed();
   assert.ok(where.inWindow && where.gap <= 8, `after a tap at 375 px: ${JSON.stringify(where)}`);
+}));
+
+// The contrast of an element's text against the first background behind it
+// that is not transparent, by WCAG's relative luminance.
+async function contrastOf(locator) {
+  return locator.evaluate((node) => {
+    const rgb = (text) => text.match(/[\d.]+/g).slice(0, 4).map(Number);
+    const luminance = ([r, g, b]) => [r, g, b].map((c) => {
+      const v = c / 255;
+      return v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4);
+    }).reduce((sum, v, i) => sum + v * [0.2126, 0.7152, 0.0722][i], 0);
+    let behind = node;
+    while (behind && (getComputedStyle(behind).backgroundColor === 'rgba(0, 0, 0, 0)' ||
+      getComputedStyle(behind).backgroundImage !== 'none')) {
+      behind = behind.parentElement;
+    }
+    const a = luminance(rgb(getComputedStyle(node).color));
+    const b = luminance(rgb(behind ? getComputedStyle(behind).backgroundColor : 'rgb(255, 255, 255)'));
+    return (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
+  });
+}
+
+test('fit and finish: no "No file chosen", the table and the declaration within 375 px, the spare bits readable, notes start their own line, a picked notes.txt said to take the sample\'s place, student1.name captioned', withPage(async (page) => {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'byteview-page-'));
+  try {
+    const txtsearch = programSection(page, 'txtsearch');
+    await txtsearch.locator(':scope[data-checked]').waitFor();
+    // The page's own button opens the picker; the browser's input, which
+    // says "No file chosen", is not shown.
+    assert.strictEqual(await txtsearch.locator('input.pick').isVisible(), false);
+    const chooser = page.waitForEvent('filechooser');
+    await txtsearch.locator('button.pick-button').click();
+    fs.writeFileSync(path.join(folder, 'notes.txt'), 'mine\r\n');
+    await (await chooser).setFiles(path.join(folder, 'notes.txt'));
+    await page.waitForFunction(() => /yours/.test(document.querySelector('section[data-program="txtsearch"] li[data-name="notes.txt"]').textContent));
+    assert.strictEqual(await txtsearch.locator('li[data-name="notes.txt"]').textContent(), "notes.txt (6 bytes), yours, in the sample's place");
+
+    // A file dropped while txtsearch shows its prompt: the note on a line of its own.
+    await txtsearch.locator(':scope[data-waiting="true"]').waitFor();
+    await page.evaluate(() => {
+      const data = new DataTransfer();
+      data.items.add(new File(['x'], 'late.txt'));
+      document.querySelector('header').dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+    });
+    const screen = await txtsearch.locator('.screen').textContent();
+    assert.match(screen, /^Enter filename: \n\[dropped on the page: late\.txt, for txtsearch, which alone reads files\]\n$/);
+
+    const memlayout = programSection(page, 'memlayout');
+    await readMap(memlayout);
+    assert.strictEqual(await memlayout.locator('.map-record.standalone .map-name').textContent(), 'student1.name (0)');
+    const spare = await contrastOf(memlayout.locator('.unit-bits .spare').first());
+    assert.ok(spare >= 4.5, `the spare bits' contrast is ${spare.toFixed(2)}:1`);
+
+    await page.setViewportSize({ width: 375, height: 740 });
+    await memlayout.locator('.map-text summary').click();
+    const fits = await page.evaluate(() => {
+      const source = document.querySelector('pre.source');
+      return { page: document.documentElement.scrollWidth, source: source.scrollWidth - source.clientWidth };
+    });
+    assert.ok(fits.page <= 375, `the page is ${fits.page} px wide at 375 with the table open`);
+    assert.ok(fits.source <= 0, `the declaration is ${fits.source} px wider than its box at 375`);
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
 }));
