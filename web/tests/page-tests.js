@@ -983,3 +983,47 @@ test('fit and finish: no "No file chosen", the table and the declaration within 
     fs.rmSync(folder, { recursive: true, force: true });
   }
 }));
+
+test('the map reads a double and says why tail padding is there, for a layout that has them', withPage(async (page) => {
+  // The page's own report and layout, made into a 40-byte record whose
+  // score is a double at 24 and whose last 4 bytes are tail padding: a
+  // layout no build of the page has, drawn by the same explanation.
+  await ended(programSection(page, 'memlayout'));
+  const map = await page.evaluate(() => {
+    const terminal = window.byteviewTerminals.memlayout;
+    const layout = JSON.parse(JSON.stringify(terminal.layout));
+    layout.size = 40;
+    layout.align = 8;
+    layout.fields = [
+      { name: 'name', offset: 0, size: 17, align: 1, kind: 'text', type: 'char' },
+      { name: 'average_score', offset: 24, size: 8, align: 8, kind: 'float', type: 'double' },
+      { name: 'completed_courses', offset: 32, size: 4, align: 4, kind: 'unsigned', type: 'unsigned int' },
+    ];
+    const record = Array(40).fill('00');
+    'Ada'.split('').forEach((c, i) => { record[i] = c.charCodeAt(0).toString(16); });
+    // 3.4 as a double, little-endian: 0x400b333333333333.
+    ['33', '33', '33', '33', '33', '33', '0b', '40'].forEach((b, i) => { record[24 + i] = b; });
+    record[32] = '07';
+    const out = terminal.output()
+      .replace(/^Size of array: \d+ bytes$/m, 'Size of array: 120 bytes')
+      .replace(/^Size of students\[(\d)\]: \d+ bytes$/gm, 'Size of students[$1]: 40 bytes')
+      .replace(/(Hex representation of all array elements:\n).*\n/, (all, head) =>
+        head + [record, record, record].map((r) => r.join(' ')).join(' ') + ' \n');
+    const box = document.createElement('div');
+    document.body.appendChild(box);
+    const drawn = window.byteviewExplain.memlayout(box, out, layout);
+    const texts = Array.from(box.querySelectorAll('.map-record[data-record="0"] .map-field'), (field) =>
+      [field.dataset.field, field.dataset.offset, field.querySelector('.map-value').textContent]);
+    box.remove();
+    return { drawn, texts };
+  });
+  assert.strictEqual(map.drawn, true);
+  assert.deepStrictEqual(map.texts.map(([field, offset]) => `${field} ${offset}`),
+    ['name 0', 'padding 17', 'average_score 24', 'completed_courses 32', 'padding 36']);
+  const text = (offset) => map.texts.find(([, at]) => at === String(offset))[2];
+  assert.strictEqual(text(17), 'alignment gap: average_score is a double, aligned to 8, so bytes 17 to 23 are left unused');
+  assert.strictEqual(text(24), '0x400b333333333333 \u2192 sign 0, exponent 1024 \u2212 1023 = 1, ' +
+    '1.7 \u00d7 2\u00b9 = 3.3999999999999999, printed as 3.4, a 64-bit float (little-endian: low byte first)');
+  assert.strictEqual(text(36), 'tail padding: the record\'s size, 40 bytes, is a multiple of its largest alignment, 8, ' +
+    'so bytes 36 to 39 are left unused');
+}));
