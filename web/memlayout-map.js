@@ -1,131 +1,21 @@
-// What the page draws under a finished run to explain it, made from the
-// program's own output and, for memlayout, from the record's layout and the
-// words on its pointers that its web build exports (layout_web.inc):
-// nothing here knows an offset, a size, a value or a fact of the program's
-// data of its own.
+// memlayout's map, drawn under a run that ended with status 0, from the
+// report and from the record's layout and the words on its pointers that its
+// web build exports (layout_web.inc): each record's bytes field by field,
+// each field from its bytes to its word to its value, each gap with its
+// reason, each byte's record, field, offset and address next to it. Nothing
+// here knows an offset, a size, a value or a fact of the program's data of
+// its own.
 //
-//   byteviewExplain.read_layout(module)   the layout, from a memlayout instance
-//                                         (a call that fails throws)
-//   byteviewExplain.bitcalc(box, out)     bitcalc's words bit by bit, into box
+//   byteviewExplain.read_layout(module)   the layout, from a memlayout
+//                                         instance (a call that fails throws)
 //   byteviewExplain.memlayout(box, out, layout)
-//                                         the array's bytes field by field
-// The last two return false, drawing nothing, where the output is not what
-// they read.
+//                                         into box; false, drawing nothing,
+//                                         where out is not the report
 (function () {
   'use strict';
 
-  function element(tag, className, text) {
-    var node = document.createElement(tag);
-    if (className) {
-      node.className = className;
-    }
-    if (text !== undefined) {
-      node.textContent = text;
-    }
-    return node;
-  }
-
-  function hex_byte(value) {
-    return (value < 16 ? '0' : '') + value.toString(16);
-  }
-
-  // --- bitcalc ---
-
-  var rules = {
-    '&': '&: a result bit is 1 where both bits above it are 1.',
-    '|': '|: a result bit is 1 where either bit above it is 1.',
-    '^': '^: a result bit is 1 where exactly one of the bits above it is 1.',
-  };
-
-  // The three words of bitcalc's output: hex digits from its hexadecimal
-  // line, bits from its binary block.
-  function read_words(out) {
-    var hex = /Result in hexadecimal: ([0-9a-f]{2}) ([0-9a-f]{2}) (\S) ([0-9a-f]{2}) ([0-9a-f]{2}) = ([0-9a-f]{2}) ([0-9a-f]{2})\n/.exec(out);
-    var bits = /Result in binary: \n([01]{8}) ([01]{8}) (\S)\n([01]{8}) ([01]{8}) =\n([01]{8}) ([01]{8})\n/.exec(out);
-    if (!hex || !bits || hex[3] !== bits[3]) {
-      return null;
-    }
-    return {
-      operation: hex[3],
-      words: [
-        { name: 'first', label: '1st', hex: hex[1] + hex[2], bits: bits[1] + bits[2] },
-        { name: 'second', label: '2nd', hex: hex[4] + hex[5], bits: bits[4] + bits[5] },
-        { name: 'result', label: 'result', hex: hex[6] + hex[7], bits: bits[6] + bits[7] },
-      ],
-    };
-  }
-
-  function bitcalc(box, out) {
-    var read = read_words(out);
-    if (!read) {
-      return false;
-    }
-    var table = element('table', 'bitgrid');
-    table.appendChild(element('caption', '',
-      'The three words bit by bit, high byte first: each hex digit stands for the four bits under it.'));
-    // The two bytes over their bits, then each bit's number; the byte
-    // boundary, between bits 8 and 7, drawn apart from the nibbles'.
-    var thead = table.appendChild(element('thead'));
-    var bytes_row = element('tr', 'bytes');
-    bytes_row.appendChild(element('td', '', ''));
-    ['high byte', 'low byte'].forEach(function (name, i) {
-      var th = element('th', i === 0 ? 'byte-end' : '', name);
-      th.colSpan = 8;
-      th.scope = 'colgroup';
-      bytes_row.appendChild(th);
-    });
-    bytes_row.appendChild(element('td', '', ''));
-    thead.appendChild(bytes_row);
-    var head = element('tr');
-    head.appendChild(element('th', '', 'bit'));
-    for (var b = 15; b >= 0; b--) {
-      var th = element('th', 'bit ' + (b === 8 ? 'byte-end' : b % 4 === 0 ? 'nibble-end' : ''), String(b));
-      th.scope = 'col';
-      head.appendChild(th);
-    }
-    var decimal_head = element('th', 'decimal', 'decimal');
-    decimal_head.scope = 'col';
-    head.appendChild(decimal_head);
-    thead.appendChild(head);
-    var body = element('tbody');
-    read.words.forEach(function (word, index) {
-      var digits = element('tr', 'digits');
-      digits.dataset.word = word.name;
-      digits.dataset.hex = word.hex;
-      var digits_label = element('th', '', 'hex');
-      digits_label.scope = 'row';
-      digits_label.title = 'the ' + word.name + ' word in hex';
-      digits.appendChild(digits_label);
-      for (var d = 0; d < 4; d++) {
-        var digit = element('td', 'digit ' + (d === 1 ? 'byte-end' : 'nibble-end'), word.hex[d]);
-        digit.colSpan = 4;
-        digits.appendChild(digit);
-      }
-      digits.appendChild(element('td', 'decimal', ''));
-      var row = element('tr', 'bits' + (index === 2 ? ' result' : ''));
-      row.dataset.word = word.name;
-      row.dataset.bits = word.bits;
-      var label = element('th', '', word.label + (index === 0 ? ' ' + read.operation : index === 1 ? ' =' : ''));
-      label.title = 'the ' + word.name + ' word in binary';
-      label.scope = 'row';
-      row.appendChild(label);
-      for (var i = 0; i < 16; i++) {
-        var cell = element('td', 'bit ' + (i === 7 ? 'byte-end' : i % 4 === 3 ? 'nibble-end' : '') +
-          (index === 2 && word.bits[i] === '1' ? ' one' : ''), word.bits[i]);
-        row.appendChild(cell);
-      }
-      row.appendChild(element('td', 'decimal', String(parseInt(word.bits, 2))));
-      body.appendChild(digits);
-      body.appendChild(row);
-    });
-    table.appendChild(body);
-    box.appendChild(table);
-    box.appendChild(element('p', 'rule', rules[read.operation] +
-      ' The result\'s 1 bits are marked.'));
-    return true;
-  }
-
-  // --- memlayout ---
+  var element = window.byteviewElements.element;
+  var hex_byte = window.byteviewElements.hex_byte;
 
   function read_layout(module) {
     var call = function (name, type, field) {
@@ -536,5 +426,8 @@
     return true;
   }
 
-  window.byteviewExplain = { read_layout: read_layout, bitcalc: bitcalc, memlayout: memlayout };
+
+  window.byteviewExplain = window.byteviewExplain || {};
+  window.byteviewExplain.read_layout = read_layout;
+  window.byteviewExplain.memlayout = memlayout;
 })();

@@ -1,0 +1,23 @@
+// What the page's explanations build with (bitcalc-grid.js,
+// memlayout-map.js): an element with a class and a text, and a byte as the
+// programs write one, two lowercase hex digits.
+(function () {
+  'use strict';
+
+  function element(tag, className, text) {
+    var node = document.createElement(tag);
+    if (className) {
+      node.className = className;
+    }
+    if (text !== undefined) {
+      node.textContent = text;
+    }
+    return node;
+  }
+
+  function hex_byte(value) {
+    return (value < 16 ? '0' : '') + value.toString(16);
+  }
+
+  window.byteviewElements = { element: element, hex_byte: hex_byte };
+})();

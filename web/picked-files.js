@@ -1,0 +1,178 @@
+// txtsearch's files in the page: the files picked or dropped, kept under
+// their own names beside the sample notes.txt, listed with a name the
+// program would refuse flagged with the rule it breaks (its web build's
+// own rules, names_web.inc), and put into each run's folder of its own as
+// nodes that hold the File itself, which stdin.js reads where it lies.
+(function () {
+  'use strict';
+
+  // name -> File, for txtsearch: a picked file is read where it lies, when
+  // the program reads it (stdin.js); the sample is there from the start.
+  var files = new Map();
+  var sample_file = new File([window.byteviewSample], 'notes.txt');
+  files.set('notes.txt', sample_file);
+
+  // txtsearch's working folder, made for the files picked, which so are
+  // the only names in it: any name the program's rules allow opens there.
+  var picked_folder = '/picked';
+  function enter_picked_folder(module) {
+    if (!module.FS.analyzePath(picked_folder).exists) {
+      module.FS.mkdir(picked_folder);
+    }
+    module.FS.chdir(picked_folder);
+  }
+
+  // A picked file in that folder, under its own name: a node that holds
+  // the File, of the File's size, which stdin.js reads from the File
+  // itself; false where it cannot be made.
+  function put_file(module, name, file) {
+    try {
+      var FS = module.FS;
+      var path = picked_folder + '/' + name;
+      if (FS.analyzePath(path).exists) {
+        FS.unlink(path);
+      }
+      var node = FS.createFile(picked_folder, name, {}, true, false);
+      var base = node.node_ops;
+      node.node_ops = Object.assign({}, base, {
+        getattr: function (n) {
+          var attr = base.getattr(n);
+          attr.size = file.size;
+          return attr;
+        },
+      });
+      node.byteviewFile = file;
+      return true;
+    } catch (e) {
+      return false;
+    }
+  }
+
+  // The same, or a note in the terminal that the file is not there.
+  function put_file_or_say(terminal, module, name, file) {
+    if (!put_file(module, name, file)) {
+      terminal.show('note', '[' + name + ' could not be put in txtsearch\'s folder]\n');
+    }
+  }
+
+  // txtsearch's terminal and its list of files, once attached.
+  var search = null;
+  var listing = null;
+  // An instance of txtsearch that never runs, whose own name rules
+  // (names_web.inc) flag a picked file it would refuse.
+  var name_checker = null;
+  // Why txtsearch refuses name, in its own words, or '' where it takes it.
+  function refusal(name) {
+    var rule = name_checker.ccall('txtsearch_refusing_rule', 'number', ['string'], [name]);
+    if (rule === -1) {
+      return '';
+    }
+    return rule === -2 ? 'it is longer than ' + longest_name() + ' bytes'
+      : 'it breaks the rule ' + name_rule(rule);
+  }
+  function longest_name() {
+    return name_checker.ccall('txtsearch_longest_name', 'number', [], []);
+  }
+  function name_rule(rule) {
+    return name_checker.ccall('txtsearch_name_rule', 'string', ['number'], [rule]);
+  }
+  // The rules in one line, as the program applies them, in its order.
+  function rules_line() {
+    var rules = ['at most ' + longest_name() + ' bytes'];
+    for (var rule = 0; name_rule(rule); rule++) {
+      rules.push(name_rule(rule));
+    }
+    return 'A name txtsearch takes: ' + rules.join('; ') + '.';
+  }
+  function list_files() {
+    listing.textContent = '';
+    listing.appendChild(document.createTextNode('txtsearch sees:'));
+    var list = document.createElement('ul');
+    files.forEach(function (file, name) {
+      var item = document.createElement('li');
+      item.dataset.name = name;
+      item.textContent = name + ' (' + file.size + (file.size === 1 ? ' byte)' : ' bytes)') +
+        (name === sample_file.name && file !== sample_file ? ', yours, in the sample\'s place' : '');
+      var why = name_checker ? refusal(name) : '';
+      if (why) {
+        item.dataset.refused = 'true';
+        var flag = document.createElement('strong');
+        flag.textContent = ': a name txtsearch refuses (Invalid filename.): ' + why;
+        item.appendChild(flag);
+      }
+      list.appendChild(item);
+    });
+    listing.appendChild(list);
+    search.section.dataset.files = String(files.size);
+  }
+  // Gives the files to txtsearch's terminal: the list, the name checker
+  // (from factory), the picker and drops anywhere on the page.
+  function attach(terminal, factory) {
+    search = terminal;
+    listing = search.section.querySelector('.files');
+    factory({ print: function () {}, printErr: function () {} }).then(function (module) {
+      name_checker = module;
+      search.section.querySelector('.rules').textContent = rules_line();
+      search.section.dataset.kernel = module.ccall('txtsearch_kernel', 'string', [], []);
+      list_files();
+      search.section.dataset.checked = 'true';
+    });
+    var sample = search.section.querySelector('.sample');
+    if (sample) {
+      sample.textContent = window.byteviewSample.replace(/\r\n/g, '\n');
+    }
+    // The browser's own file input says "No file chosen" beside a pick, which
+    // the list below shows: a button of the page's opens it instead.
+    var picker = search.section.querySelector('.pick');
+    search.section.querySelector('.pick-button').addEventListener('click', function () { picker.click(); });
+    picker.addEventListener('change', function () {
+      add_files(picker.files);
+      picker.value = '';
+    });
+    // A file dropped anywhere on the page goes to txtsearch: the browser never
+    // opens it in the page's place, and a drop elsewhere than txtsearch's box
+    // says where the file went.
+    document.addEventListener('dragover', function (event) {
+      event.preventDefault();
+      search.section.classList.add('dragging');
+    });
+    document.addEventListener('dragleave', function (event) {
+      if (!event.relatedTarget) {
+        search.section.classList.remove('dragging');
+      }
+    });
+    document.addEventListener('drop', function (event) {
+      event.preventDefault();
+      search.section.classList.remove('dragging');
+      var dropped = event.dataTransfer ? event.dataTransfer.files : [];
+      if (dropped.length === 0) {
+        return;
+      }
+      if (!search.section.contains(event.target)) {
+        search.show('note', '[dropped on the page: ' + Array.prototype.map.call(dropped, function (file) {
+          return file.name;
+        }).join(', ') + ', for txtsearch, which alone reads files]\n');
+      }
+      add_files(dropped);
+    });
+    list_files();
+  }
+
+  function add_files(list) {
+    Array.prototype.forEach.call(list, function (file) {
+      files.set(file.name, file);
+      if (search.instance) {
+        put_file_or_say(search, search.instance, file.name, file);
+      }
+    });
+    list_files();
+  }
+
+  // Readies a run of txtsearch: its folder, with every file in it.
+  function prepare(terminal, module) {
+    enter_picked_folder(module);
+    files.forEach(function (file, name) { put_file_or_say(terminal, module, name, file); });
+  }
+
+  window.byteviewPickedFiles = { attach: attach, prepare: prepare };
+})();
