@@ -47,7 +47,7 @@ set(BYTEVIEW_linux-s390x_PACKAGE g++-s390x-linux-gnu)
 set(BYTEVIEW_web_COMPILERS em++)
 set(BYTEVIEW_web_PACKAGE emscripten)
 # What each build makes: the programs, and for the web build its page.
-set(BYTEVIEW_BUILD_TARGETS bitcalc memlayout txtsearch)
+set(BYTEVIEW_BUILD_TARGETS bitcalc memlayout txtsearch memlayout-layout)
 set(BYTEVIEW_web_TARGETS ${BYTEVIEW_BUILD_TARGETS} web-page)
 
 # programs-<build>, the sub-build of the programs with one toolchain, or a
@@ -182,6 +182,17 @@ function(add_e2e_run runner run build bin_dir tests_dir target launcher kernel)
   endforeach()
 endfunction()
 
+# A test, <run>.layout, that the build's memlayout-layout, started by the
+# command before it in ARGN, writes the layout web/layouts/<build>.json holds,
+# which the page shows as that build's record.
+function(add_layout_check run build)
+  add_test(NAME ${run}.layout
+           COMMAND ${CMAKE_COMMAND} "-DCOMMAND=${ARGN}"
+                   -DEXPECTED=${PROJECT_SOURCE_DIR}/web/layouts/${build}.json
+                   -P ${PROJECT_SOURCE_DIR}/tests/cmake/layout-check.cmake)
+  set_tests_properties(${run}.layout PROPERTIES TIMEOUT 180)
+endfunction()
+
 # A run of a sub-build, under launcher (a program to find, and its
 # arguments, or "" for none), or a skipped test naming what it lacks.
 function(add_build_run runner run build target kernel launcher launcher_package)
@@ -201,6 +212,12 @@ function(add_build_run runner run build target kernel launcher launcher_package)
   endif()
   add_e2e_run(${runner} ${run} ${build} ${CMAKE_BINARY_DIR}/${build}/bin
               ${CMAKE_BINARY_DIR}/${build}/tests ${target} "${command}" "${kernel}")
+  # A CPU model of its own lays nothing out otherwise: the build's plain run
+  # checks its layout.
+  if(run STREQUAL target OR "linux-${run}" STREQUAL target)
+    separate_arguments(launch UNIX_COMMAND "${command}")
+    add_layout_check(${run} ${build} ${launch} ${CMAKE_BINARY_DIR}/${build}/bin/memlayout-layout)
+  endif()
 endfunction()
 
 # Every run above, for the native programs in programs_dir and the
@@ -241,6 +258,9 @@ function(add_other_target_runs programs_dir runner)
     add_e2e_run(${runner} windows-x86 windows-x86 ${CMAKE_BINARY_DIR}/windows-x86/bin
                 ${CMAKE_BINARY_DIR}/windows-x86/tests windows-x86 ${CMAKE_BINARY_DIR}/wine-launch.sh
                 "" PROPERTIES FIXTURES_REQUIRED wine)
+    add_layout_check(windows-x86 windows-x86 ${CMAKE_BINARY_DIR}/wine-launch.sh
+                     ${CMAKE_BINARY_DIR}/windows-x86/bin/memlayout-layout.exe)
+    set_tests_properties(windows-x86.layout PROPERTIES FIXTURES_REQUIRED wine)
   endif()
 
   # ARM, 64- and 32-bit, and big-endian s390x.
@@ -270,6 +290,7 @@ function(add_other_target_runs programs_dir runner)
     add_e2e_run(${runner} web web ${CMAKE_BINARY_DIR}/web/bin ${CMAKE_BINARY_DIR}/web/tests web
                 "${BYTEVIEW_NODE} ${PROJECT_SOURCE_DIR}/web/tests/launch.js" ""
                 PROPERTIES ENVIRONMENT BYTEVIEW_CHROMIUM=${BYTEVIEW_CHROMIUM} TIMEOUT 120)
+    add_layout_check(web web ${BYTEVIEW_NODE} ${CMAKE_BINARY_DIR}/web/bin/memlayout-layout.js)
     # What only the page shows, against the native programs (web/tests/page-tests.js).
     add_test(NAME web.page COMMAND ${BYTEVIEW_NODE} --test ${PROJECT_SOURCE_DIR}/web/tests/page-tests.js)
     set_tests_properties(web.page PROPERTIES TIMEOUT 600 ENVIRONMENT

@@ -47,6 +47,14 @@ void fill_student(Student &student, const char *name, std::uint16_t year_of_admi
     student.group_leader = group_leader;
 }
 
+// The three sample records: group_leader, who has none, and two students
+// whose group_leader it is.
+void fill_samples(Student &group_leader, Student &student1, Student &student2) {
+    fill_student(group_leader, "Oren Talbrik", 2019, 3.4f, 1, 20, nullptr);
+    fill_student(student1, "Vesna Korlup", 2021, 3.7f, 0, 10, &group_leader);
+    fill_student(student2, "Ivo Brantel", 2021, 3.9f, 0, 8, &group_leader);
+}
+
 // The record in text form, one field a line and an empty line after them.
 [[maybe_unused]] void print_student(const Student &student) {
     std::cout << "Name: " << student.name << "\n"
@@ -88,9 +96,7 @@ int report() {
     Student group_leader;
     Student student1;
     Student student2;
-    fill_student(group_leader, "Oren Talbrik", 2019, 3.4f, 1, 20, nullptr);
-    fill_student(student1, "Vesna Korlup", 2021, 3.7f, 0, 10, &group_leader);
-    fill_student(student2, "Ivo Brantel", 2021, 3.9f, 0, 8, &group_leader);
+    fill_samples(group_leader, student1, student2);
 
     // Byte-for-byte copies: a member-wise copy may leave the padding unset.
     Student students[3];

@@ -1,0 +1,107 @@
+// memlayout-layout: writes, as one JSON object, the Student record as this
+// build's compiler lays it out: the build it is, its byte order and pointer
+// width, the record's size and alignment, each field's offset, size,
+// alignment, kind and type (layout_facts.inc), the gender bit's place, and
+// the bytes of the sample group_leader record, which points nowhere and so
+// is the same at every run. The web page shows each build's record from
+// what this wrote there (web/layouts/), and a test checks each build
+// against its file. Not installed; reads no input.
+//
+// Exit status: 0 after the object; 1 when standard output cannot be written.
+
+#include "memlayout/memlayout.cpp"
+
+#include "memlayout/layout_facts.inc"
+
+#include <cstddef>
+#include <cstdint>
+#include <iostream>
+#include <string>
+
+namespace {
+
+// The build this is, from what its compiler defines.
+const char *build_name() {
+#if defined(_WIN32) && defined(__i386__)
+    return "32-bit x86 Windows";
+#elif defined(__linux__) && defined(__x86_64__)
+    return "x86-64 Linux";
+#elif defined(__linux__) && defined(__i386__)
+    return "32-bit x86 Linux";
+#elif defined(__linux__) && defined(__aarch64__)
+    return "aarch64 Linux";
+#elif defined(__linux__) && defined(__arm__)
+    return "32-bit ARM Linux (armhf)";
+#elif defined(__linux__) && defined(__s390x__)
+    return "s390x Linux";
+#elif defined(__EMSCRIPTEN__) && defined(__wasm32__)
+    return "wasm32, the web page";
+#else
+    return "an unnamed build";
+#endif
+}
+
+// text as a JSON string; every text here is printable ASCII.
+std::string quoted(const char *text) {
+    std::string out = "\"";
+    for (; *text != '\0'; ++text) {
+        if (*text == '"' || *text == '\\') {
+            out += '\\';
+        }
+        out += *text;
+    }
+    return out + "\"";
+}
+
+// size bytes from data as two lowercase hex digits each, spaced, in memory
+// order, as the report writes them.
+std::string hex_bytes(const void *data, std::size_t size) {
+    const char *digits = "0123456789abcdef";
+    const auto *bytes = static_cast<const std::uint8_t *>(data);
+    std::string out;
+    for (std::size_t i = 0; i < size; ++i) {
+        out += i == 0 ? "" : " ";
+        out += digits[bytes[i] >> 4];
+        out += digits[bytes[i] & 0xf];
+    }
+    return out;
+}
+
+void write_field(const char *name, const FieldFacts &facts) {
+    std::cout << "    {\"name\": " << quoted(name) << ", \"offset\": " << facts.offset
+              << ", \"size\": " << facts.size << ", \"align\": " << facts.align
+              << ", \"kind\": " << quoted(facts.kind) << ", \"type\": " << quoted(facts.type)
+              << "}";
+}
+
+void write_layout() {
+    Student group_leader;
+    Student student1;
+    Student student2;
+    fill_samples(group_leader, student1, student2);
+    unsigned bit = 0;
+    gender_unit_offset(bit);
+    std::cout << "{\n  \"build\": " << quoted(build_name())
+              << ",\n  \"little_endian\": " << (little_endian() ? "true" : "false")
+              << ",\n  \"pointer_size\": " << sizeof(Student *) << ",\n  \"size\": "
+              << sizeof(Student) << ",\n  \"align\": " << alignof(Student)
+              << ",\n  \"gender_bit\": " << bit << ",\n  \"fields\": [\n";
+    FieldFacts facts{0, 0, 0, "", ""};
+    for (int field = 0; const char *name = student_field(field, facts); ++field) {
+        std::cout << (field == 0 ? "" : ",\n");
+        write_field(name, facts);
+    }
+    std::cout << "\n  ],\n  \"group_leader_bytes\": "
+              << quoted(hex_bytes(&group_leader, sizeof group_leader).c_str()) << "\n}\n";
+}
+
+} // namespace
+
+int main() {
+    write_layout();
+    if (!std::cout.flush()) {
+        std::cerr << "Failed to write output.\n";
+        return 1;
+    }
+    return 0;
+}
