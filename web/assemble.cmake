@@ -3,9 +3,10 @@
 # the page's own SCRIPTS, in order, each in one too, @SAMPLE@ and @VERSION@ by the sample text (with CR LF line ends,
 # as a Windows editor saves it) and the version, and @STUDENT@ by the
 # declaration of the Student record as it stands in RECORD_SOURCE (memlayout's
-# source), escaped for HTML; written to OUTPUT.
+# source), escaped for HTML, and @LAYOUTS@ by each build's record (LAYOUTS,
+# the stated target's first); written to OUTPUT.
 #   cmake -DTEMPLATE=... -DSCRIPTS=a.js;b.js -DSAMPLE=... -DVERSION=... -DMODULES=a.js;b.js
-#         -DRECORD_SOURCE=... -DOUTPUT=... -P assemble.cmake
+#         -DRECORD_SOURCE=... -DLAYOUTS=a.json;b.json -DOUTPUT=... -P assemble.cmake
 cmake_minimum_required(VERSION 3.25)
 
 # A script element's text ends at the first "</script", which no text in it
@@ -35,6 +36,17 @@ file(READ ${SAMPLE} sample)
 string(REPLACE "\n" "\\r\\n" sample "${sample}")
 string(REPLACE "@SAMPLE@" "${sample}" page "${page}")
 string(REPLACE "@VERSION@" "${VERSION}" page "${page}")
+
+# Each build's record, as its memlayout-layout wrote it into LAYOUTS' files,
+# named for the build, in the order given.
+set(layouts "")
+foreach(file IN LISTS LAYOUTS)
+  get_filename_component(build ${file} NAME_WE)
+  file(READ ${file} layout)
+  string(REPLACE "</script" "<\\/script" layout "${layout}")
+  string(APPEND layouts "{\"id\": \"${build}\", \"layout\": ${layout}},\n")
+endforeach()
+string(REPLACE "@LAYOUTS@" "${layouts}" page "${page}")
 
 file(READ ${RECORD_SOURCE} source)
 string(REGEX MATCH "struct Student {[^}]*};" record "${source}")

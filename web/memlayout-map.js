@@ -11,6 +11,12 @@
 //   byteviewExplain.memlayout(box, out, layout)
 //                                         into box; false, drawing nothing,
 //                                         where out is not the report
+//   byteviewExplain.record(box, bytes, layout, heading, note, differs)
+//                                         one record alone, of any build
+//   byteviewExplain.check_report(out)     the report's numbers and dumps,
+//                                         or what is not the report's
+//   byteviewExplain.groups(layout)        a record's runs of bytes, field
+//                                         by field and gap by gap
 (function () {
   'use strict';
 
@@ -47,39 +53,66 @@
     };
   }
 
-  // The report's numbers and dumps.
-  function read_report(out) {
-    var lines = out.split('\n');
-    var after = function (prefix) {
+  // The report's numbers and dumps, as { report }, or as { problem }, what
+  // in out is not the report's, in a few words: a line missing, a number
+  // that is not one, a dump of a size other than the one the report gives.
+  function check_report(out) {
+    var lines = out.replace(/\r\n?/g, '\n').split('\n').map(function (line) { return line.trim(); });
+    var problem = null;
+    var after = function (label) {
       for (var i = 0; i < lines.length; i++) {
-        if (lines[i].indexOf(prefix) === 0) {
-          return { text: lines[i].slice(prefix.length), next: lines[i + 1] };
+        if (lines[i].indexOf(label) === 0) {
+          return { text: lines[i].slice(label.length).trim(), next: lines[i + 1] || '' };
         }
       }
-      return null;
+      problem = problem || 'no line "' + label + '"';
+      return { text: '', next: '' };
     };
-    var bytes_of = function (dump) {
-      return dump === undefined ? [] : dump.trim().split(' ').filter(Boolean).map(function (h) {
-        return parseInt(h, 16);
-      });
+    var address = function (label) {
+      var text = after(label).text;
+      if (!/^(0x)?[0-9a-f]{1,16}$/i.test(text)) {
+        problem = problem || 'the address after "' + label + '" is not a hex number';
+        return 0n;
+      }
+      return BigInt(/^0x/i.test(text) ? text : '0x' + text);
     };
-    var array = after('Address of array: ');
-    var size = after('Size of students[0]: ');
-    var name = after('Address of student1.name: ');
-    var dump = after('Hex representation of all array elements:');
-    var name_size = after('Size of name: ');
-    var name_offset = after('Offset of name: ');
-    if (!array || !size || !name || !dump || !name_size) {
-      return null;
+    var size = function (label, unit) {
+      var text = after(label).text;
+      var match = new RegExp('^([0-9]{1,9})' + unit + '$').exec(text);
+      if (!match) {
+        problem = problem || 'the size after "' + label + '" is not a number' + (unit ? ' of bytes' : '');
+        return 0;
+      }
+      return parseInt(match[1], 10);
+    };
+    var dump = function (label, bytes) {
+      var tokens = after(label).next.split(/\s+/).filter(Boolean);
+      if (!tokens.every(function (token) { return /^[0-9a-f]{2}$/i.test(token); })) {
+        problem = problem || 'the line after "' + label + '" is not bytes in hex';
+      } else if (tokens.length !== bytes) {
+        problem = problem || 'the line after "' + label + '" holds ' + tokens.length + ' bytes, not ' + bytes;
+      }
+      return tokens.map(function (h) { return parseInt(h, 16); });
+    };
+    var report = {
+      array: address('Address of array:'),
+      array_size: size('Size of array:', ' bytes'),
+      record: size('Size of students[0]:', ' bytes'),
+      name_address: address('Address of student1.name:'),
+      name_offset: size('Offset of name:', ''),
+    };
+    var name_size = size('Size of name:', '');
+    report.name_bytes = dump('Size of name:', name_size);
+    report.bytes = dump('Hex representation of all array elements:', report.array_size);
+    if (!problem && (report.record === 0 || report.array_size % report.record !== 0)) {
+      problem = 'the array of ' + report.array_size + ' bytes is not a whole number of ' + report.record +
+        '-byte records';
     }
-    return {
-      array: BigInt(array.text),
-      record: parseInt(size.text, 10),
-      name_address: BigInt(name.text),
-      name_offset: name_offset ? parseInt(name_offset.text, 10) : 0,
-      name_bytes: bytes_of(name_size.next),
-      bytes: bytes_of(dump.next),
-    };
+    return problem ? { problem: problem } : { report: report };
+  }
+
+  function read_report(out) {
+    return check_report(out).report || null;
   }
 
   function address_text(value) {
@@ -328,21 +361,20 @@
     });
   }
 
-  function memlayout(box, out, layout) {
-    var report = layout && read_report(out);
-    if (!report || report.record !== layout.size || report.bytes.length % layout.size !== 0) {
-      return false;
-    }
-    var records = report.bytes.length / layout.size;
-    box.appendChild(element('h3', '', 'The array\'s bytes, field by field'));
-    box.appendChild(element('p', 'map-note', 'Each cell is a byte of the dump above, in memory order; ' +
-      'this build is ' + order_words[layout.little_endian] + '. Hover over a byte, or reach the map ' +
+  // The map's opening: its heading, its note and the detail line that the
+  // bytes fill, placed next to each.
+  function map_head(box, heading, note) {
+    box.appendChild(element('h3', '', heading));
+    box.appendChild(element('p', 'map-note', note + ' Hover over a byte, or reach the map ' +
       'with Tab and move in it with the arrow keys, or tap it, for its record, field, offset and ' +
       'address, shown next to it.'));
     var detail = element('p', 'map-detail', 'Point at a byte.');
     detail.setAttribute('aria-live', 'polite');
     box.appendChild(detail);
-    var runs = groups(layout);
+    return detail;
+  }
+
+  function map_table() {
     var table = element('table', 'map-table');
     table.appendChild(element('caption', '', 'The same, as a table'));
     var head = element('tr');
@@ -352,52 +384,88 @@
       head.appendChild(th);
     });
     table.appendChild(element('thead')).appendChild(head);
+    return table;
+  }
+
+  // The table in a box of its own, closed, that scrolls at a narrow width,
+  // where its rows are wider than the page.
+  function map_text(box, table) {
+    var details = element('details', 'map-text');
+    details.appendChild(element('summary', '', 'The map as a table'));
+    details.appendChild(element('div', 'map-table-scroll')).appendChild(table);
+    box.appendChild(details);
+  }
+
+  // One record's bytes, field by field, as a row of the map, and as rows of
+  // body: record names it ('students[1]'); where(offset) says where a byte
+  // of it lies, after its offset; differs(run, bytes), where given, says how
+  // a run differs from another build's, or ''.
+  function draw_record(bytes, layout, report, record, where, detail, body, differs) {
+    var runs = groups(layout);
+    var line = element('div', 'map-fields');
+    runs.forEach(function (run, index) {
+      var own = bytes.slice(run.offset, run.offset + run.size);
+      var name = run.field ? run.field.name : 'padding';
+      var group = element('div', 'map-field ' + (run.field ? 'f-' + run.field.name : 'padding'));
+      group.dataset.field = name;
+      group.dataset.offset = String(run.offset);
+      group.appendChild(element('div', 'map-name', name + ' (' + run.offset + ')'));
+      var cells = element('div', 'map-cells');
+      var text_end = own.indexOf(0);
+      own.forEach(function (byte, i) {
+        var offset = run.offset + i;
+        var cell = byte_cell(byte, record + '.' + name + ', offset ' + offset + where(offset), detail);
+        cells.appendChild(run.field && run.field.kind === 'text'
+          ? with_character(cell, byte, i, text_end) : cell);
+      });
+      group.appendChild(cells);
+      var decoded = run.field ? decode(run.field, own, layout, report)
+        : { value: '', text: gap_reason(runs, index, layout) };
+      if (run.field && run.field.kind === 'bit-field') {
+        group.appendChild(unit_bits(own, layout));
+        group.appendChild(element('div', 'unit-order', 'bits above: the unit\'s bytes in memory order, ' +
+          'each byte\'s bits high bit first'));
+      }
+      group.dataset.value = decoded.value;
+      if (decoded.where) {
+        group.dataset.where = decoded.where;
+      }
+      group.appendChild(element('div', 'map-value', decoded.text));
+      var difference = differs ? differs(run, own) : '';
+      if (difference) {
+        group.classList.add('differs');
+        group.appendChild(element('div', 'map-differs', difference));
+      }
+      line.appendChild(group);
+      var tr = element('tr');
+      [record, name, String(run.offset), String(run.size), own.map(hex_byte).join(' '),
+        decoded.text + (difference ? '; ' + difference : '')].forEach(function (text) {
+        tr.appendChild(element('td', '', text));
+      });
+      body.appendChild(tr);
+    });
+    return line;
+  }
+
+  function memlayout(box, out, layout) {
+    var report = layout && read_report(out);
+    if (!report || report.record !== layout.size || report.bytes.length % layout.size !== 0) {
+      return false;
+    }
+    var records = report.bytes.length / layout.size;
+    var detail = map_head(box, 'The array\'s bytes, field by field', 'Each cell is a byte of the dump ' +
+      'above, in memory order; this build is ' + order_words[layout.little_endian] + '.');
+    var table = map_table();
     var body = element('tbody');
     for (var r = 0; r < records; r++) {
-      var start = BigInt(r * layout.size);
+      var start = report.array + BigInt(r * layout.size);
       var row = element('div', 'map-record');
       row.dataset.record = String(r);
-      row.appendChild(element('div', 'map-label', 'students[' + r + '] at ' +
-        address_text(report.array + start)));
-      var line = element('div', 'map-fields');
-      runs.forEach(function (run, index) {
-        var bytes = report.bytes.slice(r * layout.size + run.offset, r * layout.size + run.offset + run.size);
-        var name = run.field ? run.field.name : 'padding';
-        var group = element('div', 'map-field ' + (run.field ? 'f-' + run.field.name : 'padding'));
-        group.dataset.field = name;
-        group.dataset.offset = String(run.offset);
-        group.appendChild(element('div', 'map-name', name + ' (' + run.offset + ')'));
-        var cells = element('div', 'map-cells');
-        var text_end = bytes.indexOf(0);
-        bytes.forEach(function (byte, i) {
-          var offset = run.offset + i;
-          var cell = byte_cell(byte, 'students[' + r + '].' + name + ', offset ' + offset +
-            ', address ' + address_text(report.array + start + BigInt(offset)), detail);
-          cells.appendChild(run.field && run.field.kind === 'text'
-            ? with_character(cell, byte, i, text_end) : cell);
-        });
-        group.appendChild(cells);
-        var decoded = run.field ? decode(run.field, bytes, layout, report)
-          : { value: '', text: gap_reason(runs, index, layout) };
-        if (run.field && run.field.kind === 'bit-field') {
-          group.appendChild(unit_bits(bytes, layout));
-          group.appendChild(element('div', 'unit-order', 'bits above: the unit\'s bytes in memory order, ' +
-            'each byte\'s bits high bit first'));
-        }
-        group.dataset.value = decoded.value;
-        if (decoded.where) {
-          group.dataset.where = decoded.where;
-        }
-        group.appendChild(element('div', 'map-value', decoded.text));
-        line.appendChild(group);
-        var tr = element('tr');
-        ['students[' + r + ']', name, String(run.offset), String(run.size),
-          bytes.map(hex_byte).join(' '), decoded.text].forEach(function (text) {
-          tr.appendChild(element('td', '', text));
-        });
-        body.appendChild(tr);
-      });
-      row.appendChild(line);
+      row.appendChild(element('div', 'map-label', 'students[' + r + '] at ' + address_text(start)));
+      row.appendChild(draw_record(report.bytes.slice(r * layout.size, (r + 1) * layout.size), layout, report,
+        'students[' + r + ']', function (offset) {
+          return ', address ' + address_text(start + BigInt(offset));
+        }, detail, body));
       box.appendChild(row);
     }
     table.appendChild(body);
@@ -417,17 +485,33 @@
     name_group.appendChild(name_cells);
     name_row.appendChild(name_group);
     box.appendChild(name_row);
-    var details = element('details', 'map-text');
-    details.appendChild(element('summary', '', 'The map as a table'));
-    // Its own scroll at a narrow width, where its rows are wider than the page.
-    details.appendChild(element('div', 'map-table-scroll')).appendChild(table);
-    box.appendChild(details);
+    map_text(box, table);
     roving_focus(box, layout.size);
     return true;
   }
 
+  // One record of another build, from its bytes alone (no address: the
+  // sample group_leader points nowhere); differs(run, bytes) says how a run
+  // differs from the stated target's, or ''.
+  function record(box, bytes, layout, heading, note, differs) {
+    var detail = map_head(box, heading, note);
+    var table = map_table();
+    var body = element('tbody');
+    var row = element('div', 'map-record');
+    row.dataset.record = '0';
+    row.appendChild(draw_record(bytes, layout, { array: 0n, bytes: bytes, record: layout.size }, 'group_leader',
+      function () { return ''; }, detail, body, differs));
+    box.appendChild(row);
+    table.appendChild(body);
+    map_text(box, table);
+    roving_focus(box, layout.size);
+  }
 
   window.byteviewExplain = window.byteviewExplain || {};
   window.byteviewExplain.read_layout = read_layout;
   window.byteviewExplain.memlayout = memlayout;
+  window.byteviewExplain.record = record;
+  window.byteviewExplain.groups = groups;
+  window.byteviewExplain.order_words = order_words;
+  window.byteviewExplain.check_report = check_report;
 })();

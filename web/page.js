@@ -1,7 +1,8 @@
 // The page put together: each program's module (txtsearch's with
 // WebAssembly's vectors where the browser has them), a terminal for each
-// (terminal.js), txtsearch's files (picked-files.js), and what is drawn
-// under a finished run (bitcalc-grid.js, memlayout-map.js).
+// (terminal.js), txtsearch's files (picked-files.js), what is drawn
+// under a finished run (bitcalc-grid.js, memlayout-map.js), and memlayout's
+// record on every build (memlayout-builds.js).
 (function () {
   'use strict';
 
@@ -63,6 +64,12 @@
     terminals[name] = new window.byteviewTerminal(section, programs[name]);
   });
   picked.attach(terminals.txtsearch, factories.txtsearch);
+  // Every build's record beside the page's own, with the words on its
+  // pointers from an instance of memlayout that never runs.
+  factories.memlayout({ print: nothing, printErr: nothing }).then(function (module) {
+    var layout = read_layout(module);
+    window.byteviewBuilds.attach(document.querySelector('section.builds'), layout ? layout.group_leader_target : '');
+  });
 
   Object.keys(terminals).forEach(function (name) { terminals[name].start(false); });
   window.byteviewTerminals = terminals;

@@ -1027,3 +1027,116 @@ test('the map reads a double and says why tail padding is there, for a layout th
   assert.strictEqual(text(36), 'tail padding: the record\'s size, 40 bytes, is a multiple of its largest alignment, 8, ' +
     'so bytes 36 to 39 are left unused');
 }));
+
+// Each field of the record shown for one build, by name: its offset, its
+// bytes, its value's text and what the page says it differs in.
+async function buildRecord(builds, build) {
+  await builds.locator(':scope[data-builds="ready"]').waitFor();
+  await builds.locator('.build-choice').selectOption(build);
+  return builds.locator(`.build-map[data-build="${build}"]`).evaluate((map) =>
+    Object.fromEntries(Array.from(map.querySelectorAll('.map-record .map-field'), (field) => [
+      `${field.dataset.field}@${field.dataset.offset}`, {
+        bytes: Array.from(field.querySelectorAll('.byte'), (b) => b.textContent).join(' '),
+        value: field.querySelector('.map-value').textContent,
+        differs: field.querySelector('.map-differs') ? field.querySelector('.map-differs').textContent : '',
+      }])));
+}
+
+test('the record on every build: s390x writes 2019 as 07 e3, x86-64 takes 40 bytes with an 8-byte pointer at 32, each marked against 32-bit Windows', withPage(async (page) => {
+  const memlayout = page.locator('section.builds');
+  const s390x = await buildRecord(memlayout, 'linux-s390x');
+  assert.deepStrictEqual(s390x['year_of_admission@18'], {
+    bytes: '07 e3', value: '0x07e3 \u2192 2019 (big-endian: high byte first)',
+    differs: 'differs from 32-bit x86 Windows, where it is e3 07',
+  });
+  assert.strictEqual(s390x['gender@24'].bytes, '80 00 00 00');
+  assert.match(s390x['gender@24'].value, /gender 1, in bit 31 of this unit/);
+  assert.strictEqual(s390x['name@0'].differs, '', 'a text is laid out alike on every build');
+
+  const x86_64 = await buildRecord(memlayout, 'linux-x86-64');
+  assert.deepStrictEqual(x86_64['group_leader@32'], {
+    bytes: '00 00 00 00 00 00 00 00', value: '0x0000000000000000 \u2192 null: points nowhere',
+    differs: 'differs from 32-bit x86 Windows, where it is 4 bytes',
+  });
+  assert.strictEqual(x86_64['year_of_admission@18'].differs, '');
+
+  const windows = await buildRecord(memlayout, 'windows-x86');
+  assert.ok(Object.values(windows).every((field) => field.differs === ''), 'the stated target against itself');
+
+  const rows = await memlayout.locator('.builds-table tbody tr').evaluateAll((trs) => trs.map((tr) =>
+    [tr.dataset.build, tr.classList.contains('differs'), Array.from(tr.cells, (c) => c.textContent)]));
+  assert.deepStrictEqual(rows.map(([build]) => build), ['windows-x86', 'linux-x86-32', 'linux-x86-64',
+    'linux-aarch64', 'linux-armhf', 'linux-s390x', 'web']);
+  const row = (build) => rows.find(([id]) => id === build);
+  assert.deepStrictEqual(row('linux-aarch64')[2].slice(1, 3), ['40 bytes', '8 bytes']);
+  assert.strictEqual(row('linux-aarch64')[1], true);
+  assert.strictEqual(row('linux-s390x')[2][4], '07 e3');
+  assert.strictEqual(row('linux-x86-32')[2][5], 'laid out alike');
+  assert.strictEqual(row('linux-x86-32')[1], false);
+}));
+
+test('the page\'s own build is laid out as the record the page shows for it', withPage(async (page) => {
+  await ended(programSection(page, 'memlayout'));
+  const [own, shown] = await page.evaluate(() => {
+    const layout = window.byteviewTerminals.memlayout.layout;
+    const entry = window.byteviewLayouts.find((build) => build.id === 'web').layout;
+    return [layout, entry];
+  });
+  assert.strictEqual(shown.size, own.size);
+  assert.strictEqual(shown.align, own.align);
+  assert.strictEqual(shown.little_endian, own.little_endian);
+  assert.strictEqual(shown.gender_bit, own.gender_bit);
+  assert.deepStrictEqual(shown.fields, own.fields);
+}));
+
+test('a pasted report is mapped with the layout of the build that printed it; a mangled one is refused in one line', withPage(async (page) => {
+  const memlayout = page.locator('section.builds');
+  await memlayout.locator(':scope[data-builds="ready"]').waitFor();
+  const paste = async (text) => {
+    await memlayout.locator('.report-paste').fill(text);
+    await memlayout.locator('.map-paste').click();
+    const verdict = memlayout.locator('.paste-verdict');
+    return {
+      outcome: await verdict.getAttribute('data-outcome'),
+      builds: await verdict.getAttribute('data-builds'),
+      text: await verdict.textContent(),
+      records: await memlayout.locator('.paste-map .map-record:not(.standalone)').count(),
+    };
+  };
+  // The native build's report, as a learner on x86-64 Linux sees it, with
+  // the CR LF line ends a paste from Windows may bring.
+  const report = native('memlayout', '').out;
+  const mapped = await paste(report.replace(/\n/g, '\r\n'));
+  assert.deepStrictEqual(mapped, {
+    outcome: 'mapped', builds: 'linux-x86-64 linux-aarch64', records: 3,
+    text: 'Fits x86-64 Linux and aarch64 Linux, which lay the record out alike; mapped with x86-64 Linux\'s layout.',
+  });
+  const leader = await memlayout.locator('.paste-map .map-record[data-record="1"] .map-field[data-field="group_leader"]');
+  assert.strictEqual(await leader.getAttribute('data-offset'), '32');
+  assert.strictEqual(await leader.locator('.byte').count(), 8);
+  assert.strictEqual(await leader.getAttribute('data-where'), 'outside');
+
+  // The page's own run's report: a 36-byte record, which four builds make alike.
+  const own = await ended(programSection(page, 'memlayout'));
+  const alike = await paste(own.out);
+  assert.strictEqual(alike.builds, 'windows-x86 linux-x86-32 linux-armhf web');
+  assert.match(alike.text, /mapped with 32-bit x86 Windows's layout\.$/);
+
+  const dump = /Hex representation of all array elements:\n(.*)\n/.exec(report)[1];
+  const refusals = [
+    ['', 'Not a whole memlayout report: no line "Address of array:".'],
+    [report.replace(dump, dump.slice(0, -6)), 'Not a whole memlayout report: the line after ' +
+      '"Hex representation of all array elements:" holds 118 bytes, not 120.'],
+    [report.replace(/^Address of array: .*$/m, 'Address of array: here'),
+      'Not a whole memlayout report: the address after "Address of array:" is not a hex number.'],
+    [report.replace(/^Size of students\[0\]: 40/m, 'Size of students[0]: 24').replace(/^Size of array: 120/m, 'Size of array: 72')
+      .replace(dump, dump.split(' ').slice(0, 72).join(' ')),
+      'No build above makes records of 24 bytes with a 17-byte name at 0.'],
+    [report.replace(dump, dump.replace(/^4f/, '4e')),
+      'Records of 40 bytes, but students[0]\'s bytes are not those of any build above (x86-64 Linux, aarch64 Linux, s390x Linux).'],
+  ];
+  for (const [text, words] of refusals) {
+    const refused = await paste(text);
+    assert.deepStrictEqual(refused, { outcome: 'refused', builds: null, text: words, records: 0 }, JSON.stringify(text.slice(0, 40)));
+  }
+}));

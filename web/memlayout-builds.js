@@ -1,0 +1,210 @@
+// memlayout's record on every build the project makes, and a learner's own
+// report: each build's layout as that build's memlayout-layout wrote it
+// (web/layouts/, put in the page as byteviewLayouts, the stated target's
+// first), side by side in a table and one at a time as a map of the sample
+// group_leader record, what differs from the stated target marked; and a
+// pasted report mapped with the layout of the build that printed it, known
+// from its sizes and its bytes, or refused in one line. Nothing pasted
+// leaves the page.
+//
+//   byteviewBuilds.attach(section, words)  into the page's section for it; words
+//                                          is what a pointer outside the
+//                                          array points at (layout_web.inc)
+(function () {
+  'use strict';
+
+  var element = window.byteviewElements.element;
+  var hex_byte = window.byteviewElements.hex_byte;
+  var explain = window.byteviewExplain;
+
+  // Each build's layout in the shape the map reads, with its sample bytes.
+  function builds(words) {
+    return window.byteviewLayouts.map(function (entry) {
+      var described = entry.layout;
+      return {
+        id: entry.id,
+        name: described.build,
+        pointer_size: described.pointer_size,
+        bytes: described.group_leader_bytes.split(' ').map(function (h) { return parseInt(h, 16); }),
+        layout: {
+          size: described.size,
+          align: described.align,
+          fields: described.fields,
+          gender_bit: described.gender_bit,
+          group_leader_target: words,
+          little_endian: described.little_endian,
+        },
+      };
+    });
+  }
+
+  function plural(count, unit) {
+    return count + ' ' + unit + (count === 1 ? '' : 's');
+  }
+
+  // How a run of build's record differs from target's: its field elsewhere
+  // or of another size, or, in the same place, other bytes; a gap the
+  // target does not have. '' where they agree.
+  function run_difference(run, own, target) {
+    var theirs = explain.groups(target.layout).filter(function (other) {
+      return run.field ? other.field && other.field.name === run.field.name
+        : !other.field && other.offset === run.offset && other.size === run.size;
+    })[0];
+    if (!theirs) {
+      return run.field ? '' : 'no gap here on ' + target.name;
+    }
+    var changes = [];
+    if (theirs.offset !== run.offset) {
+      changes.push('at offset ' + theirs.offset);
+    }
+    if (theirs.size !== run.size) {
+      changes.push(plural(theirs.size, 'byte'));
+    }
+    var their_bytes = target.bytes.slice(theirs.offset, theirs.offset + theirs.size);
+    if (changes.length === 0 && their_bytes.join() !== own.join()) {
+      changes.push(their_bytes.map(hex_byte).join(' '));
+    }
+    return changes.length === 0 ? '' : 'differs from ' + target.name + ', where it is ' + changes.join(', ');
+  }
+
+  // What in build's record differs from target's, in short: the record's
+  // size, then each field that differs, by name.
+  function differences(build, target) {
+    if (build === target) {
+      return 'the stated target';
+    }
+    var found = [];
+    if (build.layout.size !== target.layout.size) {
+      found.push(build.layout.size + ' bytes, not ' + target.layout.size);
+    }
+    explain.groups(build.layout).forEach(function (run) {
+      var own = build.bytes.slice(run.offset, run.offset + run.size);
+      if (run_difference(run, own, target)) {
+        found.push(run.field ? run.field.name + ' ' + plural(run.size, 'byte') + ' at ' + run.offset + ': ' +
+          own.map(hex_byte).join(' ') : 'a gap at ' + run.offset);
+      }
+    });
+    return found.length === 0 ? 'laid out alike' : found.join('; ');
+  }
+
+  function table_of(all) {
+    var table = element('table', 'builds-table');
+    table.appendChild(element('caption', '', 'The sample group_leader record on each build, beside ' +
+      all[0].name + ', the console the programs were written for'));
+    var head = element('tr');
+    ['build', 'record', 'pointer', 'byte order', 'year_of_admission, 2019', 'against ' + all[0].name]
+      .forEach(function (name) {
+        var th = element('th', '', name);
+        th.scope = 'col';
+        head.appendChild(th);
+      });
+    table.appendChild(element('thead')).appendChild(head);
+    var body = element('tbody');
+    all.forEach(function (build) {
+      var year = build.layout.fields.filter(function (field) { return field.name === 'year_of_admission'; })[0];
+      var tr = element('tr');
+      tr.dataset.build = build.id;
+      var difference = differences(build, all[0]);
+      if (difference !== 'laid out alike' && build !== all[0]) {
+        tr.classList.add('differs');
+      }
+      [build.name, plural(build.layout.size, 'byte'), plural(build.pointer_size, 'byte'),
+        explain.order_words[build.layout.little_endian],
+        year ? build.bytes.slice(year.offset, year.offset + year.size).map(hex_byte).join(' ') : '',
+        difference].forEach(function (text, i) {
+        var cell = tr.appendChild(element(i === 0 ? 'th' : 'td', '', text));
+        if (i === 0) {
+          cell.scope = 'row';
+        }
+      });
+      body.appendChild(tr);
+    });
+    table.appendChild(body);
+    return table;
+  }
+
+  function draw_build(box, build, target) {
+    box.textContent = '';
+    explain.record(box, build.bytes, build.layout, 'group_leader as ' + build.name + ' lays it out',
+      'Each cell is a byte of the record in memory order, as this build\'s compiler made it; it is ' +
+      explain.order_words[build.layout.little_endian] + ', a pointer takes ' +
+      plural(build.pointer_size, 'byte') + '.' + (build === target ? '' : ' What differs from ' +
+      target.name + ' is marked.'),
+      build === target ? null : function (run, own) { return run_difference(run, own, target); });
+    box.dataset.build = build.id;
+  }
+
+  // The builds a pasted report fits: those whose record has the report's
+  // size and whose sample bytes are its students[0]'s, which is a copy of
+  // group_leader; or the one line that says why none does.
+  function fitting(report, all) {
+    var sized = all.filter(function (build) {
+      var name = build.layout.fields[0];
+      return build.layout.size === report.record && name.offset === report.name_offset &&
+        name.size === report.name_bytes.length;
+    });
+    if (sized.length === 0) {
+      return { problem: 'No build above makes records of ' + report.record + ' bytes with a ' +
+        report.name_bytes.length + '-byte name at ' + report.name_offset + '.' };
+    }
+    var first = report.bytes.slice(0, report.record).join();
+    var fits = sized.filter(function (build) { return build.bytes.join() === first; });
+    if (fits.length === 0) {
+      return { problem: 'Records of ' + report.record + ' bytes, but students[0]\'s bytes are not those of ' +
+        'any build above (' + sized.map(function (build) { return build.name; }).join(', ') + ').' };
+    }
+    return { fits: fits };
+  }
+
+  function map_paste(text, all, verdict, box) {
+    box.textContent = '';
+    delete verdict.dataset.builds;
+    var checked = explain.check_report(text);
+    if (checked.problem) {
+      verdict.textContent = 'Not a whole memlayout report: ' + checked.problem + '.';
+      verdict.dataset.outcome = 'refused';
+      return;
+    }
+    var found = fitting(checked.report, all);
+    if (found.problem) {
+      verdict.textContent = found.problem;
+      verdict.dataset.outcome = 'refused';
+      return;
+    }
+    var taken = found.fits[0];
+    var names = found.fits.map(function (build) { return build.name; });
+    verdict.textContent = (found.fits.length === 1 ? 'Printed by ' + names[0] + '; mapped with its layout.'
+      : 'Fits ' + names.slice(0, -1).join(', ') + ' and ' + names[names.length - 1] + ', which lay the ' +
+        'record out alike; mapped with ' + taken.name + '\'s layout.');
+    verdict.dataset.outcome = 'mapped';
+    verdict.dataset.builds = found.fits.map(function (build) { return build.id; }).join(' ');
+    explain.memlayout(box, text.replace(/\r\n?/g, '\n'), taken.layout);
+  }
+
+  function attach(section, words) {
+    var all = builds(words);
+    var target = all[0];
+    section.querySelector('.builds-table-box').appendChild(table_of(all));
+    var choice = section.querySelector('.build-choice');
+    all.forEach(function (build) {
+      var option = element('option', '', build.name + (build === target ? ' (the stated target)' : ''));
+      option.value = build.id;
+      choice.appendChild(option);
+    });
+    var map = section.querySelector('.build-map');
+    var show = function () {
+      draw_build(map, all.filter(function (build) { return build.id === choice.value; })[0], target);
+    };
+    choice.addEventListener('change', show);
+    show();
+    var paste = section.querySelector('.report-paste');
+    var verdict = section.querySelector('.paste-verdict');
+    var pasted_map = section.querySelector('.paste-map');
+    section.querySelector('.map-paste').addEventListener('click', function () {
+      map_paste(paste.value, all, verdict, pasted_map);
+    });
+    section.dataset.builds = 'ready';
+  }
+
+  window.byteviewBuilds = { attach: attach };
+})();
