@@ -161,6 +161,66 @@ TEST(CountOccurrences, AgreesWithThePlainCountOnVariedInput) {
     }
 }
 
+// Every start of pattern in text up to its NUL, one place at a time.
+std::vector<std::size_t> plain_starts(const std::string &text, const std::string &pattern) {
+    std::vector<std::size_t> starts;
+    const std::size_t n = text.find('\0') == std::string::npos ? text.size() : text.find('\0');
+    for (std::size_t at = 0; !pattern.empty() && at + pattern.size() <= n; ++at) {
+        if (text.compare(at, pattern.size(), pattern) == 0) {
+            starts.push_back(at);
+        }
+    }
+    return starts;
+}
+
+TEST(FindOccurrences, GivesTheFirstStartsAndCountsThemAll) {
+    const std::string long_text = std::string(4094, 'x') + "anana" + std::string(5000, 'x') + "ana";
+    const struct {
+        std::string text;
+        const char *pattern;
+        std::size_t bound;
+        std::vector<std::size_t> starts;
+        std::size_t total;
+    } table[] = {
+        {"banana bandana", "ana", 10, {1, 3, 11}, 3},
+        {"banana bandana", "ana", 2, {1, 3}, 3},
+        {"banana bandana", "ana", 0, {}, 3},
+        {std::string("ana\0ana", 7), "ana", 10, {0}, 1},
+        {"aaaa", "aa", 10, {0, 1, 2}, 3},
+        {"abc", "", 10, {}, 0},
+        {"ab", "abc", 10, {}, 0},
+        // Across the boundary of the stretches the count takes at a time.
+        {long_text, "ana", 10, {4094, 4096, 4094 + 5 + 5000}, 3},
+        {std::string(4096 * 2 + 3, 'a'), "aaa", 2, {0, 1}, 4096 * 2 + 1},
+    };
+    for (const auto &row : table) {
+        std::vector<std::size_t> starts(row.bound + 1, 12345);
+        const std::size_t total =
+            find_occurrences(row.text.c_str(), row.pattern, starts.data(), row.bound);
+        EXPECT_EQ(total, row.total) << row.text.substr(0, 20) << " / " << row.pattern;
+        starts.resize(std::min(row.total, row.bound) + 1);
+        EXPECT_EQ(starts.back(), 12345u) << "a start stored past the bound";
+        starts.pop_back();
+        EXPECT_EQ(starts, row.starts) << row.text.substr(0, 20) << " / " << row.pattern;
+    }
+}
+
+TEST(FindOccurrences, AgreesWithTheCountAndWithEveryPlaceLookedAt) {
+    std::mt19937 random(2027);
+    for (const std::string alphabet : {"a", "ab", "ab\r\n"}) {
+        for (int round = 0; round < 200; ++round) {
+            const std::string text = random_text(random, alphabet, random() % 9000);
+            const std::string pattern = random_text(random, alphabet, 1 + random() % 6);
+            std::vector<std::size_t> starts(text.size() + 1);
+            const std::size_t total =
+                find_occurrences(text.c_str(), pattern.c_str(), starts.data(), starts.size());
+            ASSERT_EQ(int(total), count_occurrences(text.c_str(), pattern.c_str())) << pattern;
+            starts.resize(total);
+            ASSERT_EQ(starts, plain_starts(text, pattern)) << pattern;
+        }
+    }
+}
+
 TEST(CountToNul, EveryKernelCountsUpToTheFirstNulInTheSamePass) {
     std::mt19937 random(4242);
     // Texts over many of the blocks the filter sums at a time, with a NUL

@@ -149,6 +149,40 @@ int as_int(std::size_t count) {
                                           reinterpret_cast<const unsigned char *>(substring), m));
 }
 
+// How much of the text find_occurrences counts before it looks closer.
+const std::size_t find_stretch = 4096;
+
+// Where substring begins in text, up to its NUL: stores the first bound
+// starts, in order, in starts and returns how many there are in all, as
+// count_occurrences counts them (0 for an empty substring). The count
+// decides each start: a stretch with none is passed over whole.
+[[maybe_unused]] std::size_t find_occurrences(const char *text, const char *substring,
+                                              std::size_t *starts, std::size_t bound) {
+    const std::size_t m = std::strlen(substring);
+    const std::size_t n = std::strlen(text);
+    if (m == 0 || m > n) {
+        return 0;
+    }
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text);
+    const auto *pattern = reinterpret_cast<const unsigned char *>(substring);
+    const Kernels &kernels = fastest_kernels();
+    const std::size_t last = n - m; // the last place a match may start
+    std::size_t total = 0;
+    std::size_t stored = 0;
+    for (std::size_t from = 0; from <= last; from += find_stretch) {
+        // The starts from here to `to`, both included.
+        const std::size_t to = last - from >= find_stretch ? from + find_stretch - 1 : last;
+        const std::size_t here = kernels.count(bytes + from, to - from + m, pattern, m);
+        total += here;
+        for (std::size_t at = from; here > 0 && stored < bound && at <= to; ++at) {
+            if (kernels.count(bytes + at, m, pattern, m) == 1) {
+                starts[stored++] = at;
+            }
+        }
+    }
+    return total;
+}
+
 // --- Loading ---
 
 // Folds the CR LF pairs of text[0, size) to LF in one pass, in place, and
@@ -304,6 +338,7 @@ int ask_and_count(Text &text, Answers &answers) {
 
 #if defined(__EMSCRIPTEN__)
 #include "names_web.inc"
+#include "occurrences_web.inc"
 #endif
 
 #ifndef TXTSEARCH_NO_MAIN

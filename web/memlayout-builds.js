@@ -109,7 +109,7 @@
         tr.classList.add('differs');
       }
       [build.name, plural(build.layout.size, 'byte'), plural(build.pointer_size, 'byte'),
-        explain.order_words[build.layout.little_endian],
+        build.layout.little_endian ? 'little-endian' : 'big-endian',
         year ? build.bytes.slice(year.offset, year.offset + year.size).map(hex_byte).join(' ') : '',
         difference].forEach(function (text, i) {
         var cell = tr.appendChild(element(i === 0 ? 'th' : 'td', '', text));

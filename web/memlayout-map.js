@@ -363,11 +363,10 @@
 
   // The map's opening: its heading, its note and the detail line that the
   // bytes fill, placed next to each.
-  function map_head(box, heading, note) {
+  function map_head(box, heading, note, told) {
     box.appendChild(element('h3', '', heading));
     box.appendChild(element('p', 'map-note', note + ' Hover over a byte, or reach the map ' +
-      'with Tab and move in it with the arrow keys, or tap it, for its record, field, offset and ' +
-      'address, shown next to it.'));
+      'with Tab and move in it with the arrow keys, or tap it, for its ' + told + ', shown next to it.'));
     var detail = element('p', 'map-detail', 'Point at a byte.');
     detail.setAttribute('aria-live', 'polite');
     box.appendChild(detail);
@@ -454,7 +453,8 @@
     }
     var records = report.bytes.length / layout.size;
     var detail = map_head(box, 'The array\'s bytes, field by field', 'Each cell is a byte of the dump ' +
-      'above, in memory order; this build is ' + order_words[layout.little_endian] + '.');
+      'above, in memory order; this build is ' + order_words[layout.little_endian] + '.',
+      'record, field, offset and address');
     var table = map_table();
     var body = element('tbody');
     for (var r = 0; r < records; r++) {
@@ -494,7 +494,7 @@
   // sample group_leader points nowhere); differs(run, bytes) says how a run
   // differs from the stated target's, or ''.
   function record(box, bytes, layout, heading, note, differs) {
-    var detail = map_head(box, heading, note);
+    var detail = map_head(box, heading, note, 'field and offset');
     var table = map_table();
     var body = element('tbody');
     var row = element('div', 'map-record');
