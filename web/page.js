@@ -1,7 +1,7 @@
 // The page put together: each program's module (txtsearch's with
 // WebAssembly's vectors where the browser has them), a terminal for each
 // (terminal.js), txtsearch's files (picked-files.js), what is drawn
-// under a finished run (bitcalc-grid.js, memlayout-map.js), and memlayout's
+// under a finished run (bitcalc-grid.js, memlayout-map.js, txtsearch-count.js), and memlayout's
 // record on every build (memlayout-builds.js).
 (function () {
   'use strict';
@@ -36,6 +36,9 @@
     box.textContent = '';
     box.hidden = !draw(box);
   }
+  var picked = window.byteviewPickedFiles;
+  var nothing = function () {};
+  var quiet = { show: nothing };
   var explainers = {
     bitcalc: function (terminal) {
       show_explanation(terminal, function (box) { return explain.bitcalc(box, terminal.output()); });
@@ -45,10 +48,31 @@
         return explain.memlayout(box, terminal.output(), terminal.layout);
       });
     },
+    // Drawn once txtsearch's own search has looked at the file again, and
+    // only if no other run has started since.
+    txtsearch: function (terminal) {
+      var run = terminal.run_id;
+      var box = document.createElement('div');
+      window.byteviewCount.explain(box, terminal.output(), terminal.answered, function () {
+        return factories.txtsearch({ print: nothing, printErr: nothing }).then(function (module) {
+          picked.prepare(quiet, module);
+          return module;
+        });
+      }).then(function (drawn) {
+        if (terminal.run_id !== run) {
+          return;
+        }
+        show_explanation(terminal, function (explained) {
+          while (box.firstChild) {
+            explained.appendChild(box.firstChild);
+          }
+          return drawn;
+        });
+        terminal.section.dataset.explained = String(run);
+      });
+    },
   };
 
-  var picked = window.byteviewPickedFiles;
-  var nothing = function () {};
   var programs = {
     bitcalc: { factory: factories.bitcalc, prepare: nothing, on_instance: nothing,
       explain: explainers.bitcalc },
@@ -56,7 +80,7 @@
       on_instance: function (terminal, instance) { terminal.layout = read_layout(instance); },
       explain: explainers.memlayout },
     txtsearch: { factory: factories.txtsearch, prepare: picked.prepare, on_instance: nothing,
-      explain: nothing },
+      explain: explainers.txtsearch },
   };
   var terminals = {};
   document.querySelectorAll('section.program').forEach(function (section) {

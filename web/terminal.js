@@ -64,6 +64,7 @@
     this.explain = section.querySelector('.explain');
     this.layout = null;
     this.typed = false;
+    this.answered = ''; // what was sent to the program in this run
     this.instance = null;
     this.input = null;
     this.segments = [];
@@ -205,6 +206,7 @@
     }
     this.line.value = '';
     this.typed = true;
+    this.answered += text;
     this.show('in', text);
     this.input.push(new TextEncoder().encode(text));
   };
@@ -257,6 +259,7 @@
     this.decoders = { out: new TextDecoder(), err: new TextDecoder() };
     this.segments = [];
     this.typed = false;
+    this.answered = '';
     this.box.scrollTop = 0;
     if (this.explain) {
       this.explain.hidden = true;

@@ -1140,3 +1140,96 @@ test('a pasted report is mapped with the layout of the build that printed it; a 
     assert.deepStrictEqual(refused, { outcome: 'refused', builds: null, text: words, records: 0 }, JSON.stringify(text.slice(0, 40)));
   }
 }));
+
+// Runs txtsearch on name for pattern, once the files are picked, and reads
+// what the page draws under the count: its facts and each occurrence's
+// line, column and the columns its bar covers.
+async function explainedCount(page, name, pattern) {
+  const txtsearch = programSection(page, 'txtsearch');
+  await restart(page, 'txtsearch');
+  await answer(page, 'txtsearch', [name, pattern]);
+  const run = await txtsearch.getAttribute('data-run');
+  const result = (await ended(txtsearch)).out;
+  await txtsearch.locator(`:scope[data-explained="${run}"]`).waitFor({ timeout: 30000 });
+  const drawn = await txtsearch.locator('.explain').evaluate((box) => {
+    const facts = box.querySelector('.count-facts');
+    return {
+      hidden: box.hidden,
+      facts: facts.textContent,
+      folded: facts.dataset.folded,
+      nul: facts.dataset.nul,
+      unsearched: facts.dataset.unsearched,
+      where: box.querySelector('.count-where') ? box.querySelector('.count-where').textContent : '',
+      bars: Array.from(box.querySelectorAll('.occurrence'), (bar) => {
+        // The text columns the bar lies under, from the grid's own placement.
+        const strip = bar.parentNode;
+        const left = bar.getBoundingClientRect().left + 1;
+        const right = bar.getBoundingClientRect().right - 1;
+        const under = Array.from(strip.querySelectorAll('.text-byte[data-column]')).filter((cell) => {
+          const r = cell.getBoundingClientRect();
+          return r.left + r.width / 2 > left && r.left + r.width / 2 < right;
+        });
+        return `${bar.dataset.line}:${bar.dataset.column} ${under.map((c) => c.textContent).join('')} ` +
+          `${under.map((c) => c.dataset.column).join(',')}`;
+      }),
+    };
+  });
+  return { result, ...drawn };
+}
+
+test('under a count the page shows where txtsearch found each occurrence, overlaps sharing their bytes, the CR LF pairs folded and a NUL that ended the text', withPage(async (page) => {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'byteview-count-'));
+  const files = {
+    'banana.txt': 'banana bandana\n',
+    'nul.txt': 'ana\nban\0ana ana\n',
+    'crlf.txt': 'x\r\nab\r\nxab\r\n',
+  };
+  for (const [name, text] of Object.entries(files)) {
+    fs.writeFileSync(path.join(folder, name), text);
+  }
+  const txtsearch = programSection(page, 'txtsearch');
+  await txtsearch.locator(':scope[data-checked="true"]').waitFor();
+  await txtsearch.locator('input.pick').setInputFiles(Object.keys(files).map((name) => path.join(folder, name)));
+  await txtsearch.locator(':scope[data-files="4"]').waitFor();
+
+  const banana = await explainedCount(page, 'banana.txt', 'ana');
+  assert.strictEqual(banana.result, "Enter filename: Enter string to search: Occurrences of 'ana': 3\n");
+  assert.deepStrictEqual(banana.bars, ['1:2 ana 2,3,4', '1:4 ana 4,5,6', '1:12 ana 12,13,14']);
+  assert.match(banana.where, /^Its 3 occurrences, .*: 1:2, 1:4, 1:12\.$/);
+  assert.strictEqual(banana.folded, '0');
+  assert.match(banana.facts, /15 bytes as read; no CR LF pair in it.*No NUL in it: the whole text was searched\.$/);
+
+  const nul = await explainedCount(page, 'nul.txt', 'ana');
+  assert.strictEqual(nul.result, "Enter filename: Enter string to search: Occurrences of 'ana': 1\n");
+  assert.deepStrictEqual(nul.bars, ['1:1 ana 1,2,3']);
+  assert.deepStrictEqual([nul.nul, nul.unsearched], ['7', '8']);
+  assert.match(nul.facts, /A NUL at byte 8 \(line 2, column 4\) ends the text txtsearch searches: the 8 bytes after it were not searched\.$/);
+
+  const crlf = await explainedCount(page, 'crlf.txt', 'ab');
+  assert.strictEqual(crlf.result, "Enter filename: Enter string to search: Occurrences of 'ab': 2\n");
+  assert.strictEqual(crlf.folded, '3');
+  assert.match(crlf.facts, /^crlf\.txt: 12 bytes as read; 3 CR LF pairs folded to LF, so the text is 9 bytes\./);
+  assert.deepStrictEqual(crlf.bars, ['2:1 ab 1,2', '3:2 ab 2,3']);
+
+  const none = await explainedCount(page, 'banana.txt', 'xyz');
+  assert.strictEqual(none.where, 'It occurs nowhere in the text searched.');
+  assert.deepStrictEqual(none.bars, []);
+}));
+
+test('under a count of many occurrences the first 20 are drawn and the rest counted, in a long line drawn around them', withPage(async (page) => {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'byteview-count-'));
+  fs.writeFileSync(path.join(folder, 'long.txt'), 'x'.repeat(300) + 'ab'.repeat(30) + 'x'.repeat(300) + '\n');
+  const txtsearch = programSection(page, 'txtsearch');
+  await txtsearch.locator(':scope[data-checked="true"]').waitFor();
+  await txtsearch.locator('input.pick').setInputFiles(path.join(folder, 'long.txt'));
+  await txtsearch.locator(':scope[data-files="2"]').waitFor();
+  const long = await explainedCount(page, 'long.txt', 'aba');
+  assert.strictEqual(long.result, "Enter filename: Enter string to search: Occurrences of 'aba': 29\n");
+  assert.match(long.where, /^The first 20 of its 29 occurrences, /);
+  assert.strictEqual(long.bars.length, 20);
+  assert.strictEqual(long.bars[0], '1:301 aba 301,302,303');
+  // A line of 661 bytes is drawn around its occurrences, not whole.
+  const cells = await txtsearch.locator('.explain .text-byte').count();
+  assert.ok(cells < 150, `${cells} bytes drawn`);
+  assert.strictEqual(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth), true);
+}));
