@@ -9,9 +9,8 @@
 //
 // Exit status: 0 after the object; 1 when standard output cannot be written.
 
-#include "memlayout/memlayout.cpp"
-
 #include "memlayout/layout_facts.inc"
+#include "memlayout/memlayout.cpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -83,8 +82,8 @@ void write_layout() {
     gender_unit_offset(bit);
     std::cout << "{\n  \"build\": " << quoted(build_name())
               << ",\n  \"little_endian\": " << (little_endian() ? "true" : "false")
-              << ",\n  \"pointer_size\": " << sizeof(Student *) << ",\n  \"size\": "
-              << sizeof(Student) << ",\n  \"align\": " << alignof(Student)
+              << ",\n  \"pointer_size\": " << sizeof(Student *)
+              << ",\n  \"size\": " << sizeof(Student) << ",\n  \"align\": " << alignof(Student)
               << ",\n  \"gender_bit\": " << bit << ",\n  \"fields\": [\n";
     FieldFacts facts{0, 0, 0, "", ""};
     for (int field = 0; const char *name = student_field(field, facts); ++field) {
