@@ -9,8 +9,11 @@
 //
 // Exit status: 0 after the object; 1 when standard output cannot be written.
 
-#include "memlayout/layout_facts.inc"
+// The record first, then its account, which reads it.
+// clang-format off
 #include "memlayout/memlayout.cpp"
+#include "memlayout/layout_facts.inc"
+// clang-format on
 
 #include <cstddef>
 #include <cstdint>
