@@ -24,7 +24,7 @@ namespace {
 
 // The build this is, from what its compiler defines.
 const char *build_name() {
-#if defined(_WIN32) && defined(__i386__)
+#if defined(_WIN32) && (defined(__i386__) || defined(_M_IX86))
     return "32-bit x86 Windows";
 #elif defined(__linux__) && defined(__x86_64__)
     return "x86-64 Linux";

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Compiles the three programs, and the in-process tests' sources, as Visual
-# Studio's x86 compiler would see them, as closely as Debian allows: clang in
-# cl's mode with Wine's Windows headers, which define the SDK's min and max
-# macros (see msvc-mode.cmake). CMake configures it as MSVC, so the build's
+# Compiles the three programs, memlayout-layout and the in-process tests'
+# sources as Visual Studio's x86 compiler would see them, as closely as
+# Debian allows: clang in cl's mode with Wine's Windows headers, which
+# define the SDK's min and max macros (see msvc-mode.cmake). CMake configures it as MSVC, so the build's
 # MSVC branches give the flags. Objects only: nothing is linked or run.
 # Needs clang-14, lld-14, llvm-14, libc++-14-dev, libc++abi-14-dev,
 # libwine-dev and GoogleTest's source (libgtest-dev).
@@ -45,6 +45,7 @@ objects=()
 for program in bitcalc memlayout txtsearch; do
   objects+=("$program/CMakeFiles/$program.dir/$program.cpp.obj" "${program}_test_objects")
 done
+objects+=(memlayout/CMakeFiles/memlayout-layout.dir/describe_layout.cpp.obj)
 if ! ninja -C "$build" "${objects[@]}" >"$work/build.log" 2>&1; then
   grep -E 'error|FAILED' "$work/build.log" >&2
   fail "compiling failed"
@@ -52,4 +53,4 @@ fi
 if grep 'warning' "$work/build.log" >&2; then
   fail "compiling gave the warnings above"
 fi
-echo "msvc-mode: the programs and the in-process tests' sources compile as MSVC, at /W4, without a warning"
+echo "msvc-mode: the programs, memlayout-layout and the in-process tests' sources compile as MSVC, at /W4, without a warning"
