@@ -80,7 +80,7 @@
       on_instance: function (terminal, instance) { terminal.layout = read_layout(instance); },
       explain: explainers.memlayout },
     txtsearch: { factory: factories.txtsearch, prepare: picked.prepare, on_instance: nothing,
-      explain: explainers.txtsearch },
+      explain: explainers.txtsearch, on_file_failed: picked.look_for_changes },
   };
   var terminals = {};
   document.querySelectorAll('section.program').forEach(function (section) {

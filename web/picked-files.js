@@ -1,8 +1,9 @@
 // txtsearch's files in the page: the files picked or dropped, kept under
 // their own names beside the sample notes.txt, listed with a name the
 // program would refuse flagged with the rule it breaks (its web build's
-// own rules, names_web.inc), and put into each run's folder of its own as
-// nodes that hold the File itself, which stdin.js reads where it lies.
+// own rules, names_web.inc) and a file changed on disk since it was picked
+// marked, and put into each run's folder of its own as nodes that hold the
+// File itself, which stdin.js reads where it lies.
 (function () {
   'use strict';
 
@@ -11,6 +12,10 @@
   var files = new Map();
   var sample_file = new File([window.byteviewSample], 'notes.txt');
   files.set('notes.txt', sample_file);
+  // The picked files that changed on disk since they were picked, which
+  // the browser no longer reads: a File keeps the size it had then, and
+  // only a new pick tells the new one.
+  var changed = new Set();
 
   // txtsearch's working folder, made for the files picked, which so are
   // the only names in it: any name the program's rules allow opens there.
@@ -84,6 +89,33 @@
     }
     return 'A name txtsearch takes: ' + rules.join('; ') + '.';
   }
+  function element_with(tag, text) {
+    var made = document.createElement(tag);
+    made.textContent = text;
+    return made;
+  }
+
+  // Looks at each picked file with a read of its first byte, which the
+  // browser fails for a file changed since it was picked, and lists again
+  // if one has changed.
+  function look_for_changes() {
+    var looks = [];
+    files.forEach(function (file) {
+      if (file === sample_file || changed.has(file)) {
+        return;
+      }
+      looks.push(file.slice(0, 1).arrayBuffer().then(function () { return false; }, function () {
+        changed.add(file);
+        return true;
+      }));
+    });
+    return Promise.all(looks).then(function (found) {
+      if (found.indexOf(true) >= 0) {
+        list_files();
+      }
+    });
+  }
+
   function list_files() {
     listing.textContent = '';
     listing.appendChild(document.createTextNode('txtsearch sees:'));
@@ -91,14 +123,17 @@
     files.forEach(function (file, name) {
       var item = document.createElement('li');
       item.dataset.name = name;
-      item.textContent = name + ' (' + file.size + (file.size === 1 ? ' byte)' : ' bytes)') +
+      item.textContent = name + ' (' + file.size + (file.size === 1 ? ' byte' : ' bytes') +
+        (changed.has(file) ? ' when picked' : '') + ')' +
         (name === sample_file.name && file !== sample_file ? ', yours, in the sample\'s place' : '');
+      if (changed.has(file)) {
+        item.dataset.changed = 'true';
+        item.appendChild(element_with('strong', ': changed on disk since; pick it again for its new size'));
+      }
       var why = name_checker ? refusal(name) : '';
       if (why) {
         item.dataset.refused = 'true';
-        var flag = document.createElement('strong');
-        flag.textContent = ': a name txtsearch refuses (Invalid filename.): ' + why;
-        item.appendChild(flag);
+        item.appendChild(element_with('strong', ': a name txtsearch refuses (Invalid filename.): ' + why));
       }
       list.appendChild(item);
     });
@@ -155,6 +190,13 @@
       }
       add_files(dropped);
     });
+    // Back from the editor that changed a file, and when a read of one failed.
+    window.addEventListener('focus', look_for_changes);
+    document.addEventListener('visibilitychange', function () {
+      if (!document.hidden) {
+        look_for_changes();
+      }
+    });
     list_files();
   }
 
@@ -174,5 +216,5 @@
     files.forEach(function (file, name) { put_file_or_say(terminal, module, name, file); });
   }
 
-  window.byteviewPickedFiles = { attach: attach, prepare: prepare };
+  window.byteviewPickedFiles = { attach: attach, prepare: prepare, look_for_changes: look_for_changes };
 })();

@@ -46,7 +46,8 @@
   // run and explain: factory(options) makes an instance of its module;
   // prepare(terminal, module) readies one before it runs; on_instance
   // (terminal, instance) is told of each made; explain(terminal) draws
-  // under a run that ended with status 0.
+  // under a run that ended with status 0; on_file_failed(), where given,
+  // is told when a picked file could not be read.
   function Terminal(section, program) {
     this.name = section.dataset.program;
     this.program = program;
@@ -295,6 +296,9 @@
         if (current()) {
           self.show('note', '[' + name + ' cannot be read as it was picked: it changed on disk, ' +
             'or went; pick it again]\n');
+          if (self.program.on_file_failed) {
+            self.program.on_file_failed();
+          }
         }
       },
       onExit: function (status) {

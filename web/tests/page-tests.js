@@ -502,7 +502,7 @@ test('picked files live in a folder of their own: tmp, dev, home and proc open a
   }
 }));
 
-test('a file changed on disk after it was picked fails to read, and the page says to pick it again', withPage(async (page) => {
+test('a file changed on disk after it was picked fails to read, and the page says to pick it again, as its list does; picked again it shows its new size', withPage(async (page) => {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'byteview-page-'));
   try {
     const file = path.join(folder, 'changed.txt');
@@ -522,6 +522,18 @@ test('a file changed on disk after it was picked fails to read, and the page say
     // Chromium refuses to read a File whose file changed after it was picked.
     assert.deepStrictEqual([got.out, got.err, got.status], ['Enter filename: ', 'Failed to read file.\n', 1]);
     assert.match(got.notes, /^\[changed\.txt cannot be read as it was picked: it changed on disk, or went; pick it again\]$/m);
+    // The list says so, and a new pick gives the new size.
+    const item = txtsearch.locator('.files li[data-name="changed.txt"]');
+    await txtsearch.locator('.files li[data-name="changed.txt"][data-changed]').waitFor();
+    assert.strictEqual(await item.textContent(),
+      'changed.txt (5 bytes when picked): changed on disk since; pick it again for its new size');
+    await txtsearch.locator('input.pick').setInputFiles([file]);
+    await txtsearch.locator('.files li[data-name="changed.txt"]:not([data-changed])').waitFor();
+    assert.strictEqual(await item.textContent(), 'changed.txt (13 bytes)');
+    // Back in the page after an editor changed a file, before any run.
+    fs.writeFileSync(file, 'two\n');
+    await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+    await txtsearch.locator('.files li[data-name="changed.txt"][data-changed]').waitFor();
   } finally {
     fs.rmSync(folder, { recursive: true, force: true });
   }
