@@ -412,10 +412,25 @@ test('the status says waiting for input while a program waits, and what its exit
   assert.strictEqual(await page.evaluate(() => document.activeElement.className), 'run');
 }));
 
-test('with the map and the grid shown the page has no accessibility violation, and at 375 px it fits', withPage(async (page) => {
+// Every explanation the page draws, at once: bitcalc's grid, memlayout's
+// map, txtsearch's count of ana in the sample, and the page's own report
+// pasted and mapped.
+async function explainAll(page) {
   await answer(page, 'bitcalc', ['240 ^ 15']);
   await programSection(page, 'bitcalc').locator('.explain:not([hidden])').waitFor();
+  const report = await readTerminal(programSection(page, 'memlayout'));
   await readMap(programSection(page, 'memlayout'));
+  await answer(page, 'txtsearch', ['notes.txt', 'ana']);
+  await programSection(page, 'txtsearch').locator('.explain:not([hidden]) .occurrence').first().waitFor();
+  const builds = page.locator('section.builds');
+  await builds.locator(':scope[data-builds="ready"]').waitFor();
+  await builds.locator('.report-paste').fill(report.out);
+  await builds.locator('.map-paste').click();
+  await builds.locator('.paste-map .map-record').first().waitFor();
+}
+
+test('with every explanation shown the page has no accessibility violation, and at 375 px it fits', withPage(async (page) => {
+  await explainAll(page);
   await page.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
   const violations = await page.evaluate(async () => (await window.axe.run()).violations.map((v) =>
     `${v.id}: ${v.nodes.slice(0, 3).map((n) => n.target.join(' ')).join(', ')}`));
@@ -424,10 +439,7 @@ test('with the map and the grid shown the page has no accessibility violation, a
   await page.setViewportSize({ width: 375, height: 740 });
   await page.reload();
   await page.waitForFunction(() => window.byteviewTerminals !== undefined);
-  const memlayout = programSection(page, 'memlayout');
-  await readMap(memlayout);
-  await answer(page, 'bitcalc', ['240 ^ 15']);
-  await programSection(page, 'bitcalc').locator('.explain:not([hidden])').waitFor();
+  await explainAll(page);
   const fit = await page.evaluate(() => {
     const terminal = document.querySelector('section[data-program="memlayout"] .terminal');
     const first = terminal.querySelector('.screen span');
