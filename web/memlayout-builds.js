@@ -139,8 +139,8 @@
   // group_leader; or the one line that says why none does.
   function fitting(report, all) {
     var sized = all.filter(function (build) {
-      var name = build.layout.fields[0];
-      return build.layout.size === report.record && name.offset === report.name_offset &&
+      var name = build.layout.fields.filter(function (field) { return field.name === 'name'; })[0];
+      return name && build.layout.size === report.record && name.offset === report.name_offset &&
         name.size === report.name_bytes.length;
     });
     if (sized.length === 0) {

@@ -59,10 +59,18 @@
   function check_report(out) {
     var lines = out.replace(/\r\n?/g, '\n').split('\n').map(function (line) { return line.trim(); });
     var problem = null;
+    // A line's text after its label, and the lines of hex bytes after it,
+    // joined: a console copies a long line as the lines it shows it in.
+    var hex_line = /^[0-9a-f]{2}( [0-9a-f]{2})*$/i;
     var after = function (label) {
       for (var i = 0; i < lines.length; i++) {
         if (lines[i].indexOf(label) === 0) {
-          return { text: lines[i].slice(label.length).trim(), next: lines[i + 1] || '' };
+          var next = [];
+          for (var j = i + 1; j < lines.length && hex_line.test(lines[j]); j++) {
+            next.push(lines[j]);
+          }
+          return { text: lines[i].slice(label.length).trim(),
+            next: next.length > 0 ? next.join(' ') : lines[i + 1] || '' };
         }
       }
       problem = problem || 'no line "' + label + '"';

@@ -1140,6 +1140,12 @@ test('a pasted report is mapped with the layout of the build that printed it; a 
   assert.strictEqual(await leader.locator('.byte').count(), 8);
   assert.strictEqual(await leader.getAttribute('data-where'), 'outside');
 
+  // The same, copied from a console 120 columns wide, which breaks the dump
+  // into the lines it shows.
+  const dumped = /Hex representation of all array elements:\n(.*)\n/.exec(report)[1];
+  const wrapped = await paste(report.replace(dumped, dumped.match(/.{1,120}/g).join('\n')));
+  assert.deepStrictEqual([wrapped.outcome, wrapped.records], ['mapped', 3]);
+
   // The page's own run's report: a 36-byte record, which four builds make alike.
   const own = await ended(programSection(page, 'memlayout'));
   const alike = await paste(own.out);
