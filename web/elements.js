@@ -1,5 +1,6 @@
-// What the page's explanations build with (bitcalc-grid.js,
-// memlayout-map.js): an element with a class and a text, and a byte as the
+// What the page's explanations and lists build with (bitcalc-grid.js,
+// memlayout-map.js, memlayout-builds.js, txtsearch-count.js,
+// picked-files.js): an element with a class and a text, and a byte as the
 // programs write one, two lowercase hex digits.
 (function () {
   'use strict';

@@ -1,8 +1,8 @@
 // The page put together: each program's module (txtsearch's with
 // WebAssembly's vectors where the browser has them), a terminal for each
-// (terminal.js), txtsearch's files (picked-files.js), what is drawn
-// under a finished run (bitcalc-grid.js, memlayout-map.js, txtsearch-count.js), and memlayout's
-// record on every build (memlayout-builds.js).
+// (terminal.js), txtsearch's files (picked-files.js), what is drawn under
+// a finished run (bitcalc-grid.js, memlayout-map.js, txtsearch-count.js),
+// and memlayout's record on every build (memlayout-builds.js).
 (function () {
   'use strict';
 
@@ -92,7 +92,8 @@
   // pointers from an instance of memlayout that never runs.
   factories.memlayout({ print: nothing, printErr: nothing }).then(function (module) {
     var layout = read_layout(module);
-    window.byteviewBuilds.attach(document.querySelector('section.builds'), layout ? layout.group_leader_target : '');
+    window.byteviewBuilds.attach(document.querySelector('section.builds'),
+      layout ? layout.group_leader_target : '');
   });
 
   Object.keys(terminals).forEach(function (name) { terminals[name].start(false); });

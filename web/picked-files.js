@@ -7,6 +7,8 @@
 (function () {
   'use strict';
 
+  var element = window.byteviewElements.element;
+
   // name -> File, for txtsearch: a picked file is read where it lies, when
   // the program reads it (stdin.js); the sample is there from the start.
   var files = new Map();
@@ -89,12 +91,6 @@
     }
     return 'A name txtsearch takes: ' + rules.join('; ') + '.';
   }
-  function element_with(tag, text) {
-    var made = document.createElement(tag);
-    made.textContent = text;
-    return made;
-  }
-
   // Looks at each picked file with a read of its first byte, which the
   // browser fails for a file changed since it was picked, and lists again
   // if one has changed.
@@ -128,12 +124,12 @@
         (name === sample_file.name && file !== sample_file ? ', yours, in the sample\'s place' : '');
       if (changed.has(file)) {
         item.dataset.changed = 'true';
-        item.appendChild(element_with('strong', ': changed on disk since; pick it again for its new size'));
+        item.appendChild(element('strong', '', ': changed on disk since; pick it again for its new size'));
       }
       var why = name_checker ? refusal(name) : '';
       if (why) {
         item.dataset.refused = 'true';
-        item.appendChild(element_with('strong', ': a name txtsearch refuses (Invalid filename.): ' + why));
+        item.appendChild(element('strong', '', ': a name txtsearch refuses (Invalid filename.): ' + why));
       }
       list.appendChild(item);
     });
