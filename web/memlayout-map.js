@@ -1,10 +1,11 @@
 // memlayout's map, drawn under a run that ended with status 0, from the
 // report and from the record's layout and the words on its pointers that its
-// web build exports (layout_web.inc): each record's bytes field by field,
-// each field from its bytes to its word to its value, each gap with its
-// reason, each byte's record, field, offset and address next to it. Nothing
-// here knows an offset, a size, a value or a fact of the program's data of
-// its own.
+// web build exports (layout_web.inc), or, for another build's record or a
+// pasted report, from that build's own layout (memlayout-builds.js): each
+// record's bytes field by field, each field from its bytes to its word to
+// its value, each gap with its reason, each byte's record, field, offset
+// and address next to it. Nothing here knows an offset, a size, a value or
+// a fact of the program's data of its own.
 //
 //   byteviewExplain.read_layout(module)   the layout, from a memlayout
 //                                         instance (a call that fails throws)
