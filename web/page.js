@@ -80,7 +80,7 @@
       on_instance: function (terminal, instance) { terminal.layout = read_layout(instance); },
       explain: explainers.memlayout },
     txtsearch: { factory: factories.txtsearch, prepare: picked.prepare, on_instance: nothing,
-      explain: explainers.txtsearch, on_file_failed: picked.look_for_changes },
+      explain: explainers.txtsearch, on_file_failed: picked.read_failed },
   };
   var terminals = {};
   document.querySelectorAll('section.program').forEach(function (section) {

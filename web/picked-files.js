@@ -91,6 +91,20 @@
     }
     return 'A name txtsearch takes: ' + rules.join('; ') + '.';
   }
+  // Whether error, from a read of a picked file, is the browser's word that
+  // the file changed on disk since it was picked, or went (Chromium's).
+  function changed_on_disk(error) {
+    return !!error && (error.name === 'NotReadableError' || error.name === 'NotFoundError');
+  }
+  // Says in txtsearch's terminal why a read of the file name failed, from
+  // the browser's error, and looks for files that changed.
+  function read_failed(terminal, name, error) {
+    terminal.show('note', changed_on_disk(error)
+      ? '[' + name + ' cannot be read as it was picked: it changed on disk, or went; pick it again]\n'
+      : '[' + name + ' could not be read: the browser said ' +
+        (error ? (error.name || 'Error') + ': ' + error.message : 'nothing') + ']\n');
+    look_for_changes();
+  }
   // Looks at each picked file with a read of its first byte, which the
   // browser fails for a file changed since it was picked, and lists again
   // if one has changed.
@@ -100,7 +114,10 @@
       if (file === sample_file || changed.has(file)) {
         return;
       }
-      looks.push(file.slice(0, 1).arrayBuffer().then(function () { return false; }, function () {
+      looks.push(file.slice(0, 1).arrayBuffer().then(function () { return false; }, function (error) {
+        if (!changed_on_disk(error)) {
+          return false;
+        }
         changed.add(file);
         return true;
       }));
@@ -212,5 +229,5 @@
     files.forEach(function (file, name) { put_file_or_say(terminal, module, name, file); });
   }
 
-  window.byteviewPickedFiles = { attach: attach, prepare: prepare, look_for_changes: look_for_changes };
+  window.byteviewPickedFiles = { attach: attach, prepare: prepare, read_failed: read_failed };
 })();

@@ -9,9 +9,10 @@
 // bytes, only the browser's File (node.byteviewFile, put there by the
 // page): a read of it waits in the same way while the File is read where it
 // lies, so the program's buffer is the one copy of it. A File that cannot
-// be read (it changed on disk after it was picked) is a failed read, and
-// the page is told (byteviewFileFailed). Every other descriptor is read as
-// the file system reads it.
+// be read (in Chromium, one changed on disk after it was picked) is a
+// failed read, and the page is told the browser's error
+// (byteviewFileFailed). Every other descriptor is read as the file system
+// reads it.
 mergeInto(LibraryManager.library, {
   fd_read__deps: ['$SYSCALLS', '$Asyncify', '$byteviewReadFile'],
   fd_read: function (fd, iov, iovcnt, pnum) {
@@ -60,15 +61,67 @@ mergeInto(LibraryManager.library, {
     return 0;
   },
 
+  // Whether this browser reads a Blob's stream into a buffer it is given (a
+  // BYOB reader); asked once.
+  $byteviewByob: null,
+  $byteviewCanReadByob__deps: ['$byteviewByob'],
+  $byteviewCanReadByob: function () {
+    if (byteviewByob === null) {
+      try {
+        new Blob([]).stream().getReader({ mode: 'byob' }).cancel().catch(function () {});
+        byteviewByob = true;
+      } catch (e) {
+        byteviewByob = false;
+      }
+    }
+    return byteviewByob;
+  },
+
+  // The bytes of file from at to at + want, in pieces asked for one at a
+  // time: read(buffer, ask) settles with { done, value }, value the next
+  // piece of at most ask bytes; cancel() stops it. Through one reused
+  // buffer where the browser has a BYOB reader; else (WebKit) each piece is
+  // a slice of the File read on its own, a buffer of its own each.
+  $byteviewPieces__deps: ['$byteviewCanReadByob'],
+  $byteviewPieces: function (file, at, want) {
+    var part = file.slice(at, at + want);
+    if (byteviewCanReadByob()) {
+      var reader = part.stream().getReader({ mode: 'byob' });
+      return {
+        kind: 'byob',
+        read: function (buffer, ask) { return reader.read(new Uint8Array(buffer, 0, ask)); },
+        cancel: function () { return reader.cancel(); },
+      };
+    }
+    var from = 0;
+    var cancelled = false;
+    return {
+      kind: 'slices',
+      read: function (buffer, ask) {
+        return part.slice(from, from + ask).arrayBuffer().then(function (bytes) {
+          if (cancelled) {
+            throw new DOMException('The read was stopped.', 'AbortError');
+          }
+          from += bytes.byteLength;
+          return bytes.byteLength === 0 ? { done: true } : { done: false, value: new Uint8Array(bytes) };
+        });
+      },
+      cancel: function () {
+        cancelled = true;
+        return Promise.resolve();
+      },
+    };
+  },
+
   // A read of a picked file, filled as far as the program asks: the bytes
-  // from the stream's position stream from the File where it lies through
-  // one reused buffer (a BYOB reader), each piece copied into the program's
-  // memory while the next is on its way, never a new ArrayBuffer per piece
-  // for the collector to find (docs/speed.md has what else was measured).
-  // The page's run (Module.byteviewRun) holds the reader and is told each
-  // piece's bytes; once it is stopped the reader is cancelled and the read
-  // fails at once.
-  $byteviewReadFile__deps: ['$Asyncify'],
+  // from the stream's position come from the File where it lies, a piece at
+  // a time (byteviewPieces), each piece copied into the program's memory
+  // before the next is asked for (docs/speed.md has what else was
+  // measured). The page's run (Module.byteviewRun) holds the reader and is
+  // told each piece's bytes; once it is stopped the reader is cancelled and
+  // the read fails at once. A read that fails tells the page the browser's
+  // error (byteviewFileFailed).
+  $byteviewReadFile__deps: ['$Asyncify', '$byteviewPieces'],
   $byteviewReadFile: function (stream, file, iov, iovcnt, pnum) {
     var run = Module['byteviewRun'] || { stopped: false };
     var piece = 8 << 20;
@@ -80,6 +133,7 @@ mergeInto(LibraryManager.library, {
       want += len;
     }
     var at = stream.position;
+    var failure = null;
     Asyncify.handleSleep(function (wakeUp) {
       var total = 0;
       // Copies bytes into the destination at offset total.
@@ -94,31 +148,35 @@ mergeInto(LibraryManager.library, {
         }
         total += bytes.length;
       }
-      function end(ok) {
+      // Ends the read: with its bytes, or failed by error.
+      function end(error) {
         if (channel) {
           channel.port1.close();
         }
         run.readers = [];
-        stream.byteviewRead = ok ? total : -1;
+        failure = error;
+        stream.byteviewRead = error ? -1 : total;
         wakeUp(0);
       }
+      var channel = null;
       if (run.stopped) {
-        end(false);
+        end(new DOMException('The run was stopped.', 'AbortError'));
         return;
       }
       var reader;
       try {
-        reader = file.slice(at, at + want).stream().getReader({ mode: 'byob' });
+        reader = byteviewPieces(file, at, want);
       } catch (e) {
-        end(false);
+        end(e);
         return;
       }
       run.readers = [reader];
+      run.reader = reader.kind;
       // Pieces that are ready come one after another as promise reactions,
       // which never let the page take a click or a key: every 16 ms the
       // next one waits for a task of its own, so that Run again, and the
       // rest of the page, are answered while a large file is read.
-      var channel = new MessageChannel();
+      channel = new MessageChannel();
       var yielded = performance.now();
       function in_turn(then) {
         if (performance.now() - yielded < 16) {
@@ -135,22 +193,20 @@ mergeInto(LibraryManager.library, {
         var ask = Math.min(piece, want - total);
         if (ask === 0) {
           reader.cancel().catch(function () {});
-          end(true);
+          end(null);
           return;
         }
-        reader.read(new Uint8Array(buffer, 0, ask)).then(function (result) {
+        reader.read(buffer, ask).then(function (result) {
           in_turn(function () { take(result); });
-        }, function () {
-          end(false);
-        });
+        }, end);
       }
       function take(result) {
         if (run.stopped) {
-          end(false);
+          end(new DOMException('The run was stopped.', 'AbortError'));
           return;
         }
         if (result.done) {
-          end(true);
+          end(null);
           return;
         }
         copy(result.value);
@@ -168,7 +224,7 @@ mergeInto(LibraryManager.library, {
     stream.byteviewRead = undefined;
     if (got < 0) {
       if (!run.stopped && Module['byteviewFileFailed']) {
-        Module['byteviewFileFailed'](file.name);
+        Module['byteviewFileFailed'](file.name, failure);
       }
       return 29; // EIO
     }

@@ -46,8 +46,9 @@
   // run and explain: factory(options) makes an instance of its module;
   // prepare(terminal, module) readies one before it runs; on_instance
   // (terminal, instance) is told of each made; explain(terminal) draws
-  // under a run that ended with status 0; on_file_failed(), where given,
-  // is told when a picked file could not be read.
+  // under a run that ended with status 0; on_file_failed(terminal, name,
+  // error) says in the terminal why a picked file could not be read, with
+  // the browser's error.
   function Terminal(section, program) {
     this.name = section.dataset.program;
     this.program = program;
@@ -292,13 +293,9 @@
       print: function (text) { if (current()) self.show('note', text + '\n'); },
       printErr: function (text) { if (current()) self.show('note', text + '\n'); },
       preRun: [function (module) { self.program.prepare(self, module); }],
-      byteviewFileFailed: function (name) {
+      byteviewFileFailed: function (name, error) {
         if (current()) {
-          self.show('note', '[' + name + ' cannot be read as it was picked: it changed on disk, ' +
-            'or went; pick it again]\n');
-          if (self.program.on_file_failed) {
-            self.program.on_file_failed();
-          }
+          self.program.on_file_failed(self, name, error);
         }
       },
       onExit: function (status) {

@@ -1,47 +1,20 @@
-// The page as the browser tests see it: opened in headless Chromium, each
+// The page as the browser tests see it: opened in a headless browser, each
 // program's section, and what its terminal showed.
 'use strict';
 
-const fs = require('fs');
 const path = require('path');
 const { pathToFileURL } = require('url');
-const { chromium } = require('playwright-core');
-
-// Chromium: BYTEVIEW_CHROMIUM, or chromium (or chromium-browser) on PATH.
-function findChromium() {
-  if (process.env.BYTEVIEW_CHROMIUM) {
-    return process.env.BYTEVIEW_CHROMIUM;
-  }
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const candidate = path.join(dir, name);
-      if (dir && fs.existsSync(candidate)) {
-        return candidate;
-      }
-    }
-  }
-  throw new Error('no chromium on PATH (Debian: apt-get install chromium), nor BYTEVIEW_CHROMIUM');
-}
+const { launch } = require('./engines.js');
 
 // The page at file (or at an http: address), loaded, with its three
-// programs started; initScript, where given, runs in the page before its own.
+// programs started, in the engine BYTEVIEW_ENGINE names (engines.js);
+// initScript, where given, runs in the page before its own.
 async function openPage(file, initScript) {
-  const browser = await chromium.launch({
-    executablePath: findChromium(),
-    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
-      '--disable-sync', '--no-first-run'],
-  });
+  const { browser, page } = await launch(initScript);
   try {
-    const page = await browser.newPage();
-    const errors = [];
-    page.on('pageerror', (error) => errors.push(error.message));
-    if (initScript) {
-      await page.addInitScript(initScript);
-    }
     const address = /^https?:/.test(file) ? file : pathToFileURL(path.resolve(file)).href;
     await page.goto(address);
     await page.waitForFunction(() => window.byteviewTerminals !== undefined);
-    page.byteviewErrors = errors;
     return { browser, page };
   } catch (error) {
     await browser.close();
@@ -71,4 +44,4 @@ async function readTerminal(section) {
   });
 }
 
-module.exports = { findChromium, openPage, programSection, readTerminal };
+module.exports = { openPage, programSection, readTerminal };
