@@ -13,6 +13,8 @@
 #   armhf-cortex-r5f linux-armhf         qemu-arm -cpu cortex-r5f (no NEON)
 #   s390x            linux-s390x         qemu-s390x (big-endian)
 #   web              web                 the web page in headless Chromium (web/tests/launch.js)
+#   web-firefox      web                 the web page in headless Firefox ESR
+#   web-webkit       web                 the web page in WebKitGTK's MiniBrowser, under Xvfb
 #
 # Each build is a sub-build of this one, in build/<build>/, from the toolchain
 # file cmake/<build>.cmake, made by the target programs-<build> wherever its
@@ -151,6 +153,11 @@ function(add_e2e_run runner run build bin_dir tests_dir target launcher kernel)
     endif()
   endif()
   if(target STREQUAL "web")
+    # The in-process tests run under Node.js, once, whatever engine the
+    # page is run in.
+    if(NOT run STREQUAL "web")
+      return()
+    endif()
     # txtsearch's tests under Node.js, each kernel the engine runs; but for
     # two that need a system's file system: a FIFO, and a sparse file of
     # 2 GiB, which a browser's holds every byte of.
@@ -270,30 +277,72 @@ function(add_other_target_runs programs_dir runner)
                 -cpu cortex-r5f)
   add_build_run(${runner} s390x linux-s390x linux-s390x portable qemu-s390x qemu-user)
 
-  # The web page, each case typed into it in headless Chromium by
-  # Playwright, which npm installs into web/tests.
+  # The web page, each case typed into it in each browser engine a learner
+  # may have, driven by web/tests/engines.js, which npm installs the
+  # drivers for into web/tests.
   find_program(BYTEVIEW_NODE NAMES node nodejs)
-  find_program(BYTEVIEW_CHROMIUM NAMES chromium chromium-browser)
-  set(playwright ${PROJECT_SOURCE_DIR}/web/tests/node_modules/playwright-core/package.json)
+  set(drivers ${PROJECT_SOURCE_DIR}/web/tests/node_modules)
   if(NOT TARGET programs-web)
     skip_run(web em++ emscripten OFF) # said already
+    return()
   elseif(NOT BYTEVIEW_NODE)
     skip_run(web node nodejs ON)
-  elseif(NOT BYTEVIEW_CHROMIUM)
-    skip_run(web chromium chromium ON)
-  elseif(NOT EXISTS ${playwright})
-    set(reason "no playwright-core (npm ci --prefix web/tests)")
-    message(STATUS "End-to-end run web skipped: ${reason}")
-    add_test(NAME web.unavailable.npm-ci-in-web-tests COMMAND ${CMAKE_COMMAND} -E echo "web: ${reason}")
-    set_tests_properties(web.unavailable.npm-ci-in-web-tests PROPERTIES SKIP_REGULAR_EXPRESSION "web: no ")
-  else()
-    add_e2e_run(${runner} web web ${CMAKE_BINARY_DIR}/web/bin ${CMAKE_BINARY_DIR}/web/tests web
-                "${BYTEVIEW_NODE} ${PROJECT_SOURCE_DIR}/web/tests/launch.js" ""
-                PROPERTIES ENVIRONMENT BYTEVIEW_CHROMIUM=${BYTEVIEW_CHROMIUM} TIMEOUT 120)
-    add_layout_check(web web ${BYTEVIEW_NODE} ${CMAKE_BINARY_DIR}/web/bin/memlayout-layout.js)
-    # What only the page shows, against the native programs (web/tests/page-tests.js).
-    add_test(NAME web.page COMMAND ${BYTEVIEW_NODE} --test ${PROJECT_SOURCE_DIR}/web/tests/page-tests.js)
-    set_tests_properties(web.page PROPERTIES TIMEOUT 600 ENVIRONMENT
-      "BYTEVIEW_PAGE=${CMAKE_BINARY_DIR}/web/web/index.html;BYTEVIEW_NATIVE_BIN=${programs_dir};BYTEVIEW_CHROMIUM=${BYTEVIEW_CHROMIUM}")
+    return()
   endif()
+  add_layout_check(web web ${BYTEVIEW_NODE} ${CMAKE_BINARY_DIR}/web/bin/memlayout-layout.js)
+  find_program(BYTEVIEW_CHROMIUM NAMES chromium chromium-browser)
+  find_program(BYTEVIEW_FIREFOX NAMES firefox-esr firefox)
+  find_program(BYTEVIEW_WEBKITWEBDRIVER NAMES WebKitWebDriver)
+  find_program(BYTEVIEW_MINIBROWSER NAMES MiniBrowser
+               PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/webkit2gtk-4.1 /usr/libexec/webkit2gtk-4.1 NO_DEFAULT_PATH)
+  find_program(BYTEVIEW_XVFB NAMES Xvfb)
+  # Each engine: its run, the programs it needs and their Debian packages,
+  # the driver it is driven through, and the settings that name its programs.
+  set(engines chromium firefox webkit)
+  set(chromium_run web)
+  set(chromium_needs CHROMIUM)
+  set(chromium_packages chromium)
+  set(chromium_driver playwright-core)
+  set(firefox_run web-firefox)
+  set(firefox_needs FIREFOX)
+  set(firefox_packages firefox-esr)
+  set(firefox_driver puppeteer-core)
+  set(webkit_run web-webkit)
+  set(webkit_needs WEBKITWEBDRIVER MINIBROWSER XVFB)
+  set(webkit_packages webkit2gtk-driver xvfb)
+  set(webkit_driver selenium-webdriver)
+  set(CHROMIUM_name chromium)
+  set(FIREFOX_name firefox-esr)
+  set(WEBKITWEBDRIVER_name WebKitWebDriver)
+  set(MINIBROWSER_name MiniBrowser)
+  set(XVFB_name Xvfb)
+  foreach(engine ${engines})
+    set(run ${${engine}_run})
+    set(environment BYTEVIEW_ENGINE=${engine})
+    set(missing "")
+    foreach(program ${${engine}_needs})
+      if(NOT BYTEVIEW_${program})
+        set(missing ${${program}_name})
+      endif()
+      list(APPEND environment BYTEVIEW_${program}=${BYTEVIEW_${program}})
+    endforeach()
+    if(missing)
+      skip_run(${run} ${missing} "${${engine}_packages}" ON)
+      continue()
+    endif()
+    if(NOT EXISTS ${drivers}/${${engine}_driver}/package.json)
+      set(reason "no ${${engine}_driver} (npm ci --prefix web/tests)")
+      message(STATUS "End-to-end run ${run} skipped: ${reason}")
+      add_test(NAME ${run}.unavailable.npm-ci-in-web-tests COMMAND ${CMAKE_COMMAND} -E echo "${run}: ${reason}")
+      set_tests_properties(${run}.unavailable.npm-ci-in-web-tests PROPERTIES SKIP_REGULAR_EXPRESSION "${run}: no ")
+      continue()
+    endif()
+    add_e2e_run(${runner} ${run} web ${CMAKE_BINARY_DIR}/web/bin ${CMAKE_BINARY_DIR}/web/tests web
+                "${BYTEVIEW_NODE} ${PROJECT_SOURCE_DIR}/web/tests/launch.js" ""
+                PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 120)
+    # What only the page shows, against the native programs (web/tests/page-tests.js).
+    add_test(NAME ${run}.page COMMAND ${BYTEVIEW_NODE} --test ${PROJECT_SOURCE_DIR}/web/tests/page-tests.js)
+    set_tests_properties(${run}.page PROPERTIES TIMEOUT 900 ENVIRONMENT
+      "BYTEVIEW_PAGE=${CMAKE_BINARY_DIR}/web/web/index.html;BYTEVIEW_NATIVE_BIN=${programs_dir};${environment}")
+  endforeach()
 endfunction()

@@ -97,13 +97,20 @@
     return !!error && (error.name === 'NotReadableError' || error.name === 'NotFoundError');
   }
   // Says in txtsearch's terminal why a read of the file name failed, from
-  // the browser's error, and looks for files that changed.
+  // the browser's error; a file the browser says changed is marked so in
+  // the list, and the others are looked at.
   function read_failed(terminal, name, error) {
-    terminal.show('note', changed_on_disk(error)
-      ? '[' + name + ' cannot be read as it was picked: it changed on disk, or went; pick it again]\n'
-      : '[' + name + ' could not be read: the browser said ' +
-        (error ? (error.name || 'Error') + ': ' + error.message : 'nothing') + ']\n');
-    look_for_changes();
+    if (!changed_on_disk(error)) {
+      terminal.show('note', '[' + name + ' could not be read: the browser said ' +
+        (error ? (error.name || 'Error') + ': ' + error.message : 'nothing more') + ']\n');
+      return;
+    }
+    terminal.show('note', '[' + name + ' cannot be read as it was picked: it changed on disk, or went; ' +
+      'pick it again]\n');
+    if (files.has(name) && files.get(name) !== sample_file) {
+      changed.add(files.get(name));
+    }
+    look_for_changes().then(list_files);
   }
   // Looks at each picked file with a read of its first byte, which the
   // browser fails for a file changed since it was picked, and lists again

@@ -79,17 +79,23 @@ mergeInto(LibraryManager.library, {
 
   // The bytes of file from at to at + want, in pieces asked for one at a
   // time: read(buffer, ask) settles with { done, value }, value the next
-  // piece of at most ask bytes; cancel() stops it. Through one reused
-  // buffer where the browser has a BYOB reader; else (WebKit) each piece is
-  // a slice of the File read on its own, a buffer of its own each.
+  // piece of at most ask bytes; more() settles with whether the file holds
+  // bytes past them; cancel() stops it. Through one reused buffer where the
+  // browser has a BYOB reader; else (WebKit) each piece is a slice of the
+  // File read on its own, a buffer of its own each. From the file's start
+  // the File itself is read, not a slice of it: Firefox reads a File as
+  // the file is now, but cuts a slice to the size the file had when picked.
   $byteviewPieces__deps: ['$byteviewCanReadByob'],
   $byteviewPieces: function (file, at, want) {
-    var part = file.slice(at, at + want);
+    var part = at === 0 ? file : file.slice(at, at + want);
     if (byteviewCanReadByob()) {
       var reader = part.stream().getReader({ mode: 'byob' });
       return {
         kind: 'byob',
         read: function (buffer, ask) { return reader.read(new Uint8Array(buffer, 0, ask)); },
+        more: function () {
+          return reader.read(new Uint8Array(1)).then(function (result) { return !result.done; });
+        },
         cancel: function () { return reader.cancel(); },
       };
     }
@@ -106,11 +112,18 @@ mergeInto(LibraryManager.library, {
           return bytes.byteLength === 0 ? { done: true } : { done: false, value: new Uint8Array(bytes) };
         });
       },
+      more: function () { return Promise.resolve(false); },
       cancel: function () {
         cancelled = true;
         return Promise.resolve();
       },
     };
+  },
+
+  // The error of a read that found the file another size than when it was
+  // picked, as Chromium names a File it cannot read as it was picked.
+  $byteviewResized: function (file) {
+    return new DOMException(file.name + ' is not the size it was when picked.', 'NotReadableError');
   },
 
   // A read of a picked file, filled as far as the program asks: the bytes
@@ -121,7 +134,7 @@ mergeInto(LibraryManager.library, {
   // told each piece's bytes; once it is stopped the reader is cancelled and
   // the read fails at once. A read that fails tells the page the browser's
   // error (byteviewFileFailed).
-  $byteviewReadFile__deps: ['$Asyncify', '$byteviewPieces'],
+  $byteviewReadFile__deps: ['$Asyncify', '$byteviewPieces', '$byteviewResized'],
   $byteviewReadFile: function (stream, file, iov, iovcnt, pnum) {
     var run = Module['byteviewRun'] || { stopped: false };
     var piece = 8 << 20;
@@ -133,7 +146,8 @@ mergeInto(LibraryManager.library, {
       want += len;
     }
     var at = stream.position;
-    var failure = null;
+    // What the file held past at when it was picked, of what is asked for.
+    var expected = Math.max(0, Math.min(want, file.size - at));
     Asyncify.handleSleep(function (wakeUp) {
       var total = 0;
       // Copies bytes into the destination at offset total.
@@ -148,15 +162,22 @@ mergeInto(LibraryManager.library, {
         }
         total += bytes.length;
       }
-      // Ends the read: with its bytes, or failed by error.
+      // Ends the read: with its bytes, or failed by error. What it got is
+      // kept on the stream for the call that resumes the program.
       function end(error) {
         if (channel) {
           channel.port1.close();
         }
         run.readers = [];
-        failure = error;
+        stream.byteviewFailure = error;
         stream.byteviewRead = error ? -1 : total;
         wakeUp(0);
+      }
+      // A stream's error may say no more than that it failed (Chromium's
+      // TypeError); a read of the file's first byte, where it fails too,
+      // gives the browser's word for why.
+      function fail(error) {
+        file.slice(0, 1).arrayBuffer().then(function () { end(error); }, end);
       }
       var channel = null;
       if (run.stopped) {
@@ -190,15 +211,19 @@ mergeInto(LibraryManager.library, {
         channel.port2.postMessage(0);
       }
       function next(buffer) {
-        var ask = Math.min(piece, want - total);
+        var ask = Math.min(piece, expected - total);
         if (ask === 0) {
-          reader.cancel().catch(function () {});
-          end(null);
+          // A read to the end as picked: the file must end there too.
+          var last = at + total === file.size ? reader.more() : Promise.resolve(false);
+          last.then(function (more) {
+            reader.cancel().catch(function () {});
+            end(more ? byteviewResized(file) : null);
+          }, fail);
           return;
         }
         reader.read(buffer, ask).then(function (result) {
           in_turn(function () { take(result); });
-        }, end);
+        }, fail);
       }
       function take(result) {
         if (run.stopped) {
@@ -206,7 +231,7 @@ mergeInto(LibraryManager.library, {
           return;
         }
         if (result.done) {
-          end(null);
+          end(total < expected ? byteviewResized(file) : null);
           return;
         }
         copy(result.value);
@@ -215,13 +240,15 @@ mergeInto(LibraryManager.library, {
         }
         next(result.value.buffer);
       }
-      next(new ArrayBuffer(Math.min(piece, Math.max(want, 1))));
+      next(new ArrayBuffer(Math.min(piece, Math.max(expected, 1))));
     });
     if (Asyncify.state === Asyncify.State.Unwinding) {
       return 0;
     }
     var got = stream.byteviewRead;
+    var failure = stream.byteviewFailure;
     stream.byteviewRead = undefined;
+    stream.byteviewFailure = undefined;
     if (got < 0) {
       if (!run.stopped && Module['byteviewFileFailed']) {
         Module['byteviewFileFailed'](file.name, failure);

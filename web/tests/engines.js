@@ -65,6 +65,7 @@ const LACKS = {
   firefox: {
     requests: 'puppeteer-core reports no request events for a file: page in Firefox',
     fileChooser: 'puppeteer-core has no file chooser event over WebDriver BiDi',
+    syntheticPaste: 'Firefox takes no data from a paste event a script makes',
   },
   webkit: {
     requests: 'WebKitWebDriver reports no network events',
@@ -207,6 +208,9 @@ class Locator {
     await this.page.driver.click(this.steps);
   }
   async press(keys) {
+    if (this.page.driver.pressOn && (await this.page.driver.pressOn(this.steps, keys))) {
+      return;
+    }
     await this.focus();
     await this.page.keyboard.press(keys);
   }
@@ -377,8 +381,10 @@ async function launchWebKit(initScript) {
     addEventListener('error', (event) => byteviewErrorsSeen.push(event.message));
     addEventListener('unhandledrejection', (event) => byteviewErrorsSeen.push(String(event.reason))); })()`);
   const element = async (steps) => session.executeScript(`return ${call(RESOLVE, steps)}[0];`);
-  // Into the frame, once the page in it has loaded.
+  // Into the frame, focused (else its page's focus() is no focus, and its
+  // keys go nowhere), once the page in it has loaded.
   const enterFrame = async () => {
+    await session.executeScript('document.querySelector("iframe").focus();');
     await session.switchTo().frame(0);
     for (let tries = 0; tries < 600 && (await evaluate('document.readyState')) !== 'complete'; tries++) await sleep(50);
   };
@@ -408,6 +414,18 @@ async function launchWebKit(initScript) {
       await chain.perform();
     },
     setFiles: async (steps, files) => (await element(steps)).sendKeys(files.join('\n')),
+    // Keys pressed on an element of a page in a frame, which WebKitWebDriver
+    // cannot focus: the keydown the page listens for, made in the page, as
+    // the browser would hand it over. Elsewhere (false), the driver's keys.
+    pressOn: async (steps, keys) => {
+      if (!frame) return false;
+      const names = keys.split(/\+(?!$)/);
+      const key = names.pop();
+      await evaluate(`${call(RESOLVE, steps)}[0].dispatchEvent(new KeyboardEvent('keydown', ${JSON.stringify({
+        key, bubbles: true, cancelable: true, ctrlKey: names.includes('Control'), shiftKey: names.includes('Shift'),
+        altKey: names.includes('Alt'), metaKey: names.includes('Meta') })}))`);
+      return true;
+    },
     // Sizes MiniBrowser's window takes; a narrower page is drawn in a
     // frame, and loaded again there.
     viewport: async ({ width, height }) => {
@@ -416,8 +434,9 @@ async function launchWebKit(initScript) {
         await session.manage().window().setRect({ width, height });
         return;
       }
-      const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'byteview-frame-')), 'frame.html');
-      fs.writeFileSync(file, `<!doctype html><html><body style="margin:0"><iframe src="${address}" ` +
+      // Beside the page, so that WebDriver may focus and type into it.
+      const file = path.join(path.dirname(require('url').fileURLToPath(address)), `.frame-${process.pid}.html`);
+      fs.writeFileSync(file, `<!doctype html><html><body style="margin:0"><iframe src="${path.basename(address)}" ` +
         `style="border:0;width:${width}px;height:${height}px" title="page"></iframe></body></html>`);
       frame = { file, width, height };
       await session.manage().window().setRect({ width: NARROWEST_WINDOW, height: height + 200 });
@@ -432,7 +451,7 @@ async function launchWebKit(initScript) {
       } finally {
         await service.kill();
         xvfb.stop();
-        if (frame) fs.rmSync(path.dirname(frame.file), { recursive: true, force: true });
+        if (frame) fs.rmSync(frame.file, { force: true });
       }
     },
   };

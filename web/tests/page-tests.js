@@ -1,13 +1,17 @@
-// What the end-to-end cases cannot show about the page, checked in headless
-// Chromium: that it works from disk and from a web server without fetching
+// What the end-to-end cases cannot show about the page, checked in each
+// browser engine (engines.js; BYTEVIEW_ENGINE names it): that it works from disk and from a web server without fetching
 // anything, that its terminal edits a line and ends input as a learner
 // expects, and that bad input (a NUL, a file of hundreds of MiB, a second
 // run while one waits) gets the program's own answer, the same as the
 // native build's, or a clear one from the page, with the page still
 // working after it.
 //
-//   BYTEVIEW_PAGE=<index.html> BYTEVIEW_NATIVE_BIN=<folder of the native programs> \
-//     node --test page-tests.js
+//   BYTEVIEW_ENGINE=<chromium|firefox|webkit> BYTEVIEW_PAGE=<index.html> \
+//     BYTEVIEW_NATIVE_BIN=<folder of the native programs> node --test page-tests.js
+//
+// A step that the engine's driver cannot take is a skipped subtest named for
+// it, with the driver's reason; an outcome that differs by engine is written
+// for each engine.
 'use strict';
 
 const assert = require('assert');
@@ -18,9 +22,21 @@ const os = require('os');
 const path = require('path');
 const test = require('node:test');
 const { openPage, programSection, readTerminal } = require('./page.js');
+const { ENGINES, engineName } = require('./engines.js');
 
 const pageFile = path.resolve(process.env.BYTEVIEW_PAGE || 'index.html');
 const nativeBin = process.env.BYTEVIEW_NATIVE_BIN;
+const engine = engineName();
+
+// Whether page's driver can take step (engines.js names them); where it
+// cannot, a skipped subtest of t, named what, says why.
+async function can(t, page, step, what) {
+  const reason = page.lacks(step);
+  if (reason) {
+    await t.test(what, { skip: reason }, () => {});
+  }
+  return !reason;
+}
 
 // What the native program does with input, run in folder.
 function native(program, input, folder) {
@@ -59,10 +75,10 @@ async function restart(page, program) {
 }
 
 function withPage(body) {
-  return async () => {
+  return async (t) => {
     const { browser, page } = await openPage(pageFile);
     try {
-      await body(page);
+      await body(page, t);
       assert.deepStrictEqual(page.byteviewErrors, [], 'errors in the page');
     } finally {
       await browser.close();
@@ -70,7 +86,7 @@ function withPage(body) {
   };
 }
 
-test('from disk and from a web server, each program runs a dialogue and nothing is fetched', async () => {
+test('from disk and from a web server, each program runs a dialogue and nothing is fetched', async (t) => {
   const server = http.createServer((request, response) => {
     response.setHeader('Content-Type', 'text/html; charset=utf-8');
     response.end(fs.readFileSync(pageFile));
@@ -82,7 +98,10 @@ test('from disk and from a web server, each program runs a dialogue and nothing 
       const { browser, page } = await openPage(where);
       try {
         const requested = [];
-        page.on('request', (request) => requested.push(request.url()));
+        const listening = await can(t, page, 'requests', `${where}: nothing is fetched`);
+        if (listening) {
+          page.on('request', (request) => requested.push(request.url()));
+        }
         await page.reload();
         await page.waitForFunction(() => window.byteviewTerminals !== undefined);
         await answer(page, 'bitcalc', ['240 ^ 15']);
@@ -92,8 +111,10 @@ test('from disk and from a web server, each program runs a dialogue and nothing 
         await answer(page, 'txtsearch', ['notes.txt', 'ana']);
         assert.strictEqual((await ended(programSection(page, 'txtsearch'))).out,
           "Enter filename: Enter string to search: Occurrences of 'ana': 3\n");
-        const own = requested.filter((url) => !url.startsWith('data:'));
-        assert.deepStrictEqual(own, [page.url()], `${where}: the page fetched more than itself`);
+        if (listening) {
+          const own = requested.filter((url) => !url.startsWith('data:'));
+          assert.deepStrictEqual(own, [page.url()], `${where}: the page fetched more than itself`);
+        }
         assert.deepStrictEqual(page.byteviewErrors, []);
       } finally {
         await browser.close();
@@ -514,42 +535,98 @@ test('picked files live in a folder of their own: tmp, dev, home and proc open a
   }
 }));
 
-test('a file changed on disk after it was picked fails to read, and the page says to pick it again, as its list does; picked again it shows its new size', withPage(async (page) => {
+// What each engine gives a read of a file changed on disk after it was
+// picked, for each change of a file picked as "one\r\n" and searched for
+// "n", a second or more after the pick: refused as changed (Chromium and
+// WebKit: the File cannot be read; Firefox: it reads as the file is now,
+// another size), counted (the bytes the file now has, as many as it had
+// when picked), or failed with the browser's own words.
+const REFUSED = 'refused as changed';
+const CHANGES = [
+  // change, the bytes the file then has (null: it went), chromium, firefox, webkit
+  ['grown', 'one one one\r\n', REFUSED, REFUSED, REFUSED],
+  ['shrunk', 'on\n', REFUSED, REFUSED, REFUSED],
+  ['same-size', 'nnnnn', REFUSED, 5, REFUSED],
+  ['gone', null, REFUSED, 'AbortError', REFUSED],
+];
+
+test('a file changed on disk after it was picked: refused where the browser tells, marked in the list and picked again with its new size; where it does not tell (Firefox, the same size), counted as it now is', withPage(async (page) => {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'byteview-page-'));
+  const column = ENGINES.indexOf(engine) + 2;
   try {
-    const file = path.join(folder, 'changed.txt');
-    fs.writeFileSync(file, 'one\r\n');
-    await pick(page, [file]);
-    fs.writeFileSync(file, 'one one one\r\n');
-    const txtsearch = await restart(page, 'txtsearch');
-    await answer(page, 'txtsearch', ['changed.txt']);
-    // The file is read before the second question, which a failed read ends
-    // the run without.
-    await page.waitForFunction(() => {
-      const section = document.querySelector('section[data-program="txtsearch"]');
-      return section.dataset.exitStatus !== undefined || section.dataset.waiting === 'true';
-    });
-    await answer(page, 'txtsearch', ['one']);
-    const got = await ended(txtsearch);
-    // Chromium refuses to read a File whose file changed after it was picked.
-    assert.deepStrictEqual([got.out, got.err, got.status], ['Enter filename: ', 'Failed to read file.\n', 1]);
-    assert.match(got.notes, /^\[changed\.txt cannot be read as it was picked: it changed on disk, or went; pick it again\]$/m);
-    // The list says so, and a new pick gives the new size.
-    const item = txtsearch.locator('.files li[data-name="changed.txt"]');
-    await txtsearch.locator('.files li[data-name="changed.txt"][data-changed]').waitFor();
-    assert.strictEqual(await item.textContent(),
-      'changed.txt (5 bytes when picked): changed on disk since; pick it again for its new size');
-    await txtsearch.locator('input.pick').setInputFiles([file]);
-    await txtsearch.locator('.files li[data-name="changed.txt"]:not([data-changed])').waitFor();
-    assert.strictEqual(await item.textContent(), 'changed.txt (13 bytes)');
-    // Back in the page after an editor changed a file, before any run.
-    fs.writeFileSync(file, 'two\n');
+    const file = (change) => path.join(folder, `${change}.txt`);
+    for (const [change] of CHANGES) {
+      fs.writeFileSync(file(change), 'one\r\n');
+    }
+    await pick(page, CHANGES.map(([change]) => file(change)));
+    // Changed a while after the pick, as by a learner: WebKit tells a
+    // change by the file's time, in whole seconds.
+    await new Promise((wake) => setTimeout(wake, 1100));
+    for (const [change, bytes] of CHANGES) {
+      if (bytes === null) {
+        fs.unlinkSync(file(change));
+      } else {
+        fs.writeFileSync(file(change), bytes);
+      }
+    }
+    for (const row of CHANGES) {
+      const [change, outcome] = [row[0], row[column]];
+      const name = `${change}.txt`;
+      const txtsearch = await restart(page, 'txtsearch');
+      await answer(page, 'txtsearch', [name]);
+      // The file is read before the second question, which a failed read
+      // ends the run without.
+      await page.waitForFunction(() => {
+        const section = document.querySelector('section[data-program="txtsearch"]');
+        return section.dataset.exitStatus !== undefined || section.dataset.waiting === 'true';
+      });
+      await answer(page, 'txtsearch', ['n']);
+      const got = await ended(txtsearch);
+      got.notes = got.notes.replace('[the run before, still going, was stopped]\n', '');
+      const item = txtsearch.locator(`.files li[data-name="${name}"]`);
+      if (typeof outcome === 'number') {
+        assert.deepStrictEqual([got.out, got.err, got.status, got.notes],
+          [`Enter filename: Enter string to search: Occurrences of 'n': ${outcome}\n`, '', 0, ''], change);
+        assert.strictEqual(await item.textContent(), `${name} (5 bytes)`, change);
+        continue;
+      }
+      assert.deepStrictEqual([got.out, got.err, got.status], ['Enter filename: ', 'Failed to read file.\n', 1], change);
+      if (outcome === REFUSED) {
+        assert.strictEqual(got.notes, `[${name} cannot be read as it was picked: it changed on disk, or went; pick it again]\n`, change);
+        await txtsearch.locator(`.files li[data-name="${name}"][data-changed]`).waitFor();
+        assert.strictEqual(await item.textContent(),
+          `${name} (5 bytes when picked): changed on disk since; pick it again for its new size`, change);
+      } else {
+        assert.match(got.notes, new RegExp(`^\\[${name.replace('.', '\\.')} could not be read: the browser said ${outcome}: [^\\n]*\\]\\n$`), change);
+        assert.strictEqual(await item.textContent(), `${name} (5 bytes)`, change);
+      }
+    }
+    // Picked again, a file shows its new size.
+    await pickAgain(page, file('grown'));
+    const grown = programSection(page, 'txtsearch').locator('.files li[data-name="grown.txt"]');
+    assert.strictEqual(await grown.textContent(), 'grown.txt (13 bytes)');
+    // Back in the page after an editor changed a file, before any run: a
+    // read of the file's first byte tells, but in Firefox.
+    await new Promise((wake) => setTimeout(wake, 1100));
+    fs.writeFileSync(file('grown'), 'two\n');
     await page.evaluate(() => window.dispatchEvent(new Event('focus')));
-    await txtsearch.locator('.files li[data-name="changed.txt"][data-changed]').waitFor();
+    if (engine !== 'firefox') {
+      await programSection(page, 'txtsearch').locator('.files li[data-name="grown.txt"][data-changed]').waitFor();
+    } else {
+      await new Promise((wake) => setTimeout(wake, 500));
+      assert.strictEqual(await grown.textContent(), 'grown.txt (13 bytes)');
+    }
   } finally {
     fs.rmSync(folder, { recursive: true, force: true });
   }
 }));
+
+// Picks file again, and waits until the list shows it unmarked.
+async function pickAgain(page, file) {
+  const txtsearch = programSection(page, 'txtsearch');
+  await txtsearch.locator('input.pick').setInputFiles([file]);
+  await txtsearch.locator(`.files li[data-name="${path.basename(file)}"]:not([data-changed])`).waitFor();
+}
 
 // A key pressed in the input line, as the browser hands it over.
 async function press(section, init) {
@@ -571,14 +648,35 @@ test('Ctrl+D ends input whatever the layout or Caps Lock, and the browser\'s own
   }
 }));
 
-test('a paste with line breaks answers a line at each, and the rest stays on the input line', withPage(async (page) => {
-  const paste = (section, text) => section.locator('input.line').evaluate((line, text) => {
-    const data = new DataTransfer();
-    data.setData('text/plain', text);
+// Pastes text into section's input line, at its selection, and gives what
+// the line then holds: a paste event made in the page, or where the engine
+// takes no data from such an event (Firefox), a real Ctrl+V of text that a
+// real Ctrl+C put on the clipboard.
+async function pasteInto(page, section, text) {
+  const line = section.locator('input.line');
+  if (!page.lacks('syntheticPaste')) {
+    return line.evaluate((line, text) => {
+      const data = new DataTransfer();
+      data.setData('text/plain', text);
+      line.focus();
+      line.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+      return line.value;
+    }, text);
+  }
+  await line.evaluate((line, text) => {
     line.focus();
-    line.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
-    return line.value;
+    document.addEventListener('copy', (event) => {
+      event.clipboardData.setData('text/plain', text);
+      event.preventDefault();
+    }, { once: true, capture: true });
   }, text);
+  await page.keyboard.press('Control+c');
+  await page.keyboard.press('Control+v');
+  return line.inputValue();
+}
+
+test('a paste with line breaks answers a line at each, and the rest stays on the input line', withPage(async (page) => {
+  const paste = (section, text) => pasteInto(page, section, text);
   const txtsearch = programSection(page, 'txtsearch');
   await txtsearch.locator(':scope[data-waiting="true"]').waitFor();
   assert.strictEqual(await paste(txtsearch, 'notes.txt\nana\n'), '');
@@ -629,9 +727,13 @@ test('a file dropped anywhere on the page goes to txtsearch, and the page stays'
   assert.strictEqual((await ended(txtsearch)).out, "Enter filename: Enter string to search: Occurrences of 'two': 2\n");
 }));
 
-test('txtsearch counts with WebAssembly\'s vectors where the browser has them, and with the portable kernel where not', async () => {
+test('txtsearch counts with WebAssembly\'s vectors where the browser has them, and with the portable kernel where not', async (t) => {
   const rows = [[undefined, 'wasm-simd128'], [() => { WebAssembly.validate = () => false; }, 'portable']];
   for (const [initScript, kernel] of rows) {
+    if (initScript && engine === 'webkit') {
+      await t.test(`${kernel}: a browser without WebAssembly's vectors`, { skip: 'WebKitWebDriver runs no script before the page\'s own' }, () => {});
+      continue;
+    }
     const { browser, page } = await openPage(pageFile, initScript);
     try {
       const txtsearch = programSection(page, 'txtsearch');
@@ -706,15 +808,12 @@ test('Run again pressed twice at once stops the run it started first, and says s
 test('a paste over a selection takes the selection\'s place', withPage(async (page) => {
   const bitcalc = programSection(page, 'bitcalc');
   await bitcalc.locator(':scope[data-waiting="true"]').waitFor();
-  const left = await bitcalc.locator('input.line').evaluate((line) => {
+  await bitcalc.locator('input.line').evaluate((line) => {
     line.focus();
     line.value = '2xx0 ^ 1yy';
     line.setSelectionRange(1, 3); // the first xx
-    const data = new DataTransfer();
-    data.setData('text/plain', '4\n');
-    line.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
-    return line.value;
   });
+  const left = await pasteInto(page, bitcalc, '4\n');
   assert.strictEqual(left, '0 ^ 1yy');
   assert.strictEqual((await readTerminal(bitcalc)).typed, '24\n');
 }));
@@ -936,6 +1035,9 @@ test('a byte\'s detail shows next to it, after moving far with the arrow keys an
   assert.ok(where.inWindow && where.gap <= 8, `after 90 arrow presses at 1280 px: ${JSON.stringify(where)}`);
 
   await page.setViewportSize({ width: 375, height: 740 });
+  // (In WebKit, the page again in a frame of that width.)
+  await page.waitForFunction(() => window.byteviewTerminals !== undefined);
+  await readMap(memlayout);
   const cell = memlayout.locator('.map-record[data-record="2"] .byte').nth(20);
   await cell.evaluate((c) => c.classList.add('tapped'));
   await cell.click();
@@ -964,7 +1066,7 @@ async function contrastOf(locator) {
   });
 }
 
-test('fit and finish: no "No file chosen", the table and the declaration within 375 px, the spare bits readable, notes start their own line, a picked notes.txt said to take the sample\'s place, student1.name captioned', withPage(async (page) => {
+test('fit and finish: no "No file chosen", the table and the declaration within 375 px, the spare bits readable, notes start their own line, a picked notes.txt said to take the sample\'s place, student1.name captioned', withPage(async (page, t) => {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'byteview-page-'));
   try {
     const txtsearch = programSection(page, 'txtsearch');
@@ -972,10 +1074,14 @@ test('fit and finish: no "No file chosen", the table and the declaration within 
     // The page's own button opens the picker; the browser's input, which
     // says "No file chosen", is not shown.
     assert.strictEqual(await txtsearch.locator('input.pick').isVisible(), false);
-    const chooser = page.waitForEvent('filechooser');
-    await txtsearch.locator('button.pick-button').click();
     fs.writeFileSync(path.join(folder, 'notes.txt'), 'mine\r\n');
-    await (await chooser).setFiles(path.join(folder, 'notes.txt'));
+    if (await can(t, page, 'fileChooser', 'the page\'s own button opens the picker')) {
+      const chooser = page.waitForEvent('filechooser');
+      await txtsearch.locator('button.pick-button').click();
+      await (await chooser).setFiles(path.join(folder, 'notes.txt'));
+    } else {
+      await txtsearch.locator('input.pick').setInputFiles(path.join(folder, 'notes.txt'));
+    }
     await page.waitForFunction(() => /yours/.test(document.querySelector('section[data-program="txtsearch"] li[data-name="notes.txt"]').textContent));
     assert.strictEqual(await txtsearch.locator('li[data-name="notes.txt"]').textContent(), "notes.txt (6 bytes), yours, in the sample's place");
 
@@ -996,6 +1102,10 @@ test('fit and finish: no "No file chosen", the table and the declaration within 
     assert.ok(spare >= 4.5, `the spare bits' contrast is ${spare.toFixed(2)}:1`);
 
     await page.setViewportSize({ width: 375, height: 740 });
+    // (WebKit's window is not that narrow: its driver loads the page again
+    // in a frame of that width.)
+    await page.waitForFunction(() => window.byteviewTerminals !== undefined);
+    await readMap(memlayout);
     await memlayout.locator('.map-text summary').click();
     const fits = await page.evaluate(() => {
       const source = document.querySelector('pre.source');
