@@ -273,7 +273,8 @@
     this.set_running(true);
     var input = this.input;
     // The run as stdin.js sees it: whether it was stopped, the readers of a
-    // picked file it waits for, and what it read of picked files.
+    // picked file it waits for (and their kind: 'byob' or 'slices'), and
+    // what it read of picked files, shown on the section.
     var run = {
       input: input,
       stopped: false,
@@ -282,6 +283,7 @@
       counted: function (bytes) {
         self.bytes_read += bytes;
         self.section.dataset.bytesRead = String(self.bytes_read);
+        self.section.dataset.reader = run.reader;
       },
     };
     this.run = run;

@@ -63,12 +63,13 @@ const findMiniBrowser = () => findProgram('BYTEVIEW_MINIBROWSER', [
 const LACKS = {
   chromium: {},
   firefox: {
-    requests: 'puppeteer-core reports no request events for a file: page in Firefox',
+    fileRequests: 'puppeteer-core reports no request events for a file: page in Firefox',
     fileChooser: 'puppeteer-core has no file chooser event over WebDriver BiDi',
     syntheticPaste: 'Firefox takes no data from a paste event a script makes',
   },
   webkit: {
     requests: 'WebKitWebDriver reports no network events',
+    fileRequests: 'WebKitWebDriver reports no network events',
     initScript: 'WebKitWebDriver runs no script before the page\'s own',
     fileChooser: 'WebKitWebDriver has no file chooser event',
     loadErrors: 'WebKitWebDriver reports no errors thrown before a test\'s first script runs',
@@ -242,6 +243,11 @@ class Page {
   }
 
   lacks(step) { return LACKS[this.engine][step] || ''; }
+  // handler(request) for each request the page makes, with request.url().
+  on(event, handler) {
+    if (event !== 'request' || !this.driver.onRequest) throw new Error(`${this.engine}: no ${event} events here`);
+    this.driver.onRequest(handler);
+  }
 
   async evaluate_source(source) { return this.driver.evaluate(source); }
   async evaluate(fn, arg) {
@@ -298,6 +304,7 @@ async function launchFirefox(initScript) {
       }
     },
     setFiles: async (steps, files) => (await element(steps)).uploadFile(...files),
+    onRequest: (handler) => page.on('request', (request) => handler({ url: () => request.url() })),
     viewport: (size) => page.setViewport(size),
     url: () => page.url(),
     go: (address) => page.goto(address),

@@ -98,7 +98,8 @@ test('from disk and from a web server, each program runs a dialogue and nothing 
       const { browser, page } = await openPage(where);
       try {
         const requested = [];
-        const listening = await can(t, page, 'requests', `${where}: nothing is fetched`);
+        const listening = await can(t, page, where === served ? 'requests' : 'fileRequests',
+          `${where}: nothing is fetched`);
         if (listening) {
           page.on('request', (request) => requested.push(request.url()));
         }
@@ -866,6 +867,86 @@ test('a picked file is read whole across its pieces, at and around a piece\'s si
     fs.rmSync(folder, { recursive: true, force: true });
   }
 }));
+
+// The page as a browser without a BYOB reader (WebKit) gives it, or one
+// whose reads of a File fail with an error that says nothing of a change.
+const NO_BYOB = () => {
+  const getReader = ReadableStream.prototype.getReader;
+  ReadableStream.prototype.getReader = function (options) {
+    if (options && options.mode === 'byob') {
+      throw new TypeError('ReadableStreamBYOBReader needs a ReadableByteStreamController');
+    }
+    return getReader.call(this, options);
+  };
+};
+const READS_FAIL = () => {
+  Blob.prototype.arrayBuffer = () => Promise.reject(new RangeError('no room for the copy'));
+  Blob.prototype.stream = () => { throw new RangeError('no room for the copy'); };
+};
+
+test('without a BYOB reader a picked file is read a slice at a time: the sample, a piece + 1 and 64 MiB + 5 bytes count as natively, and Run again stops the read', async (t) => {
+  if (engine === 'webkit') {
+    await t.test('a browser without a BYOB reader', { skip: 'WebKitWebDriver runs no script before the page\'s own' }, () => {});
+    return;
+  }
+  const { browser, page } = await openPage(pageFile, NO_BYOB);
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'byteview-page-'));
+  try {
+    const sizes = { 'piece.txt': piece + 1, 'large.txt': (64 << 20) + 5 };
+    for (const [name, size] of Object.entries(sizes)) {
+      const text = Buffer.alloc(size, 'x');
+      text.write('ba', piece - 1);
+      text.write('ba', size - 2);
+      fs.writeFileSync(path.join(folder, name), text);
+    }
+    await pick(page, Object.keys(sizes).map((name) => path.join(folder, name)));
+    for (const [name, search] of [['notes.txt', 'ana'], ['piece.txt', 'ba'], ['large.txt', 'ba']]) {
+      const txtsearch = await restart(page, 'txtsearch');
+      await answer(page, 'txtsearch', [name, search]);
+      const got = await ended(txtsearch);
+      const want = native('txtsearch', `${name}\n${search}\n`, name === 'notes.txt' ? path.dirname(pageFile) : folder);
+      if (name === 'notes.txt') {
+        assert.strictEqual(got.out, "Enter filename: Enter string to search: Occurrences of 'ana': 3\n");
+      } else {
+        assert.deepStrictEqual([got.out, got.err, got.status], [want.out, want.err, want.status], name);
+      }
+      assert.strictEqual(await txtsearch.getAttribute('data-reader'), 'slices', name);
+    }
+    // Run again while the large file is read: the stopped run reads no more.
+    const txtsearch = await restart(page, 'txtsearch');
+    await answer(page, 'txtsearch', ['large.txt', 'ba']);
+    await page.waitForFunction(() => Number(document.querySelector('section[data-program="txtsearch"]').dataset.bytesRead) > 0);
+    const atStop = await txtsearch.evaluate((element) => {
+      element.querySelector('button.run').click();
+      return Number(element.dataset.bytesRead);
+    });
+    await txtsearch.locator(':scope[data-waiting="true"]').waitFor();
+    await new Promise((wake) => setTimeout(wake, 300));
+    assert.strictEqual(Number(await txtsearch.getAttribute('data-bytes-read')), atStop);
+    assert.deepStrictEqual(page.byteviewErrors, []);
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+    await browser.close();
+  }
+});
+
+test('a read that fails with an error that says nothing of a change is said in the browser\'s words, and the file is not marked', async (t) => {
+  if (engine === 'webkit') {
+    await t.test('reads of a File that fail', { skip: 'WebKitWebDriver runs no script before the page\'s own' }, () => {});
+    return;
+  }
+  const { browser, page } = await openPage(pageFile, READS_FAIL);
+  try {
+    const txtsearch = programSection(page, 'txtsearch');
+    await answer(page, 'txtsearch', ['notes.txt', 'ana']);
+    const got = await ended(txtsearch);
+    assert.deepStrictEqual([got.out, got.err, got.status, got.notes], ['Enter filename: ', 'Failed to read file.\n', 1,
+      '[notes.txt could not be read: the browser said RangeError: no room for the copy]\n']);
+    assert.strictEqual(await txtsearch.locator('.files li[data-changed]').count(), 0);
+  } finally {
+    await browser.close();
+  }
+});
 
 test('Run again while a picked file of 1 GiB is read: the stopped runs read no more of it', withPage(async (page) => {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'byteview-page-'));
