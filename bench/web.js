@@ -1,5 +1,7 @@
 // txtsearch in the web page against the native build, on the same text, in
-// alternating rounds, each round one run in the page and one native run:
+// alternating rounds, each round one run in the page and one native run, in
+// the browser engine BYTEVIEW_ENGINE names (web/tests/engines.js: chromium,
+// firefox or webkit; chromium where unset):
 //
 //   whole run  in the page, from the Enter after the name to the exit status
 //              shown, the search string typed ahead (the file read from the
@@ -7,33 +9,41 @@
 //              process with its answers piped. Goal: at most 1.15.
 //   count      in the page, from the Enter after the search string, once the
 //              file is loaded, to the exit status: WebAssembly's SIMD
-//              kernel against the portable one, each in a page of its own.
+//              kernel against the portable one, each in a page of its own
+//              (not in WebKit, whose driver runs no script before the
+//              page's own, which takes the SIMD module away).
 //
-// With --peak it instead loads the file once and reports the renderer's
-// peak memory (VmHWM, Linux) against the file's size; goal: at most the
-// size plus 256 MiB.
+// With --peak it instead loads the file once and reports the peak memory
+// (VmHWM, Linux) of the engine's processes that run pages (Chromium's
+// renderers, Firefox's content processes, WebKit's web processes), the
+// largest, against the file's size; goal: at most the size plus 256 MiB.
 //
 // With --floor it reports what no reader of a picked file can beat, on the
-// same file: the browser's handing over of its bytes alone (one stream
-// read through one reused buffer, nothing copied), and a copy of as many
-// bytes into fresh WebAssembly memory.
+// same file: the browser's handing over of its bytes alone, as the page
+// reads them (one stream read through one reused buffer, or where the
+// browser has no BYOB reader, slices of 8 MiB one after another; nothing
+// copied), and a copy of as many bytes into fresh WebAssembly memory.
 //
 // With --paste it reports the page's own time for a paste of 10,000 lines
 // into bitcalc's terminal and for 10,000 lines of output shown in one,
-// each to the next frame drawn; goal: well under a second each.
+// each to the next frame drawn; goal: well under a second each. (Not in
+// Firefox, which takes no data from a paste event a script makes.)
 //
 //   node bench/web.js <index.html> <native txtsearch> <text file> [rounds]
 //   node bench/web.js --peak <index.html> <text file>
 //   node bench/web.js --floor <index.html> <text file> [rounds]
 //   node bench/web.js --paste <index.html>
 //
-// Needs what the page's tests need (web/tests: npm ci, and chromium).
+// Needs what the page's tests need (web/tests: npm ci, and the engine).
 'use strict';
 
 const { spawnSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const { openPage, programSection } = require('../web/tests/page.js');
+const { engineName } = require('../web/tests/engines.js');
+
+const engine = engineName();
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -110,16 +120,17 @@ function sameCount(pageOut, nativeOut) {
 async function compare(pageFile, native, text, rounds) {
   const name = path.basename(text);
   const simd = await pageWith(pageFile, text);
-  const portable = await pageWith(pageFile, text, portableOnly);
+  const portable = engine === 'webkit' ? null : await pageWith(pageFile, text, portableOnly);
+  const pages = portable ? [simd, portable] : [simd];
   try {
     const whole = [];
     const natively = [];
-    const counts = { [simd.kernel]: [], [portable.kernel]: [] };
+    const counts = Object.fromEntries(pages.map((opened) => [opened.kernel, []]));
     for (let round = -1; round < rounds; round++) {
       const inPage = await pageRun(simd.page, simd.section, name, true);
       const run = nativeRun(native, text, `${name}\nthe\n`);
       sameCount(inPage.out, run.out);
-      for (const opened of [simd, portable]) {
+      for (const opened of pages) {
         const counted = await pageRun(opened.page, opened.section, name, false);
         sameCount(counted.out, run.out);
         if (round >= 0) {
@@ -133,27 +144,37 @@ async function compare(pageFile, native, text, rounds) {
     }
     const a = median(whole);
     const b = median(natively);
-    console.log(`web page: txtsearch on ${name}, whole run: ${a.toFixed(3)} s in the page ` +
+    console.log(`web page (${engine}): txtsearch on ${name}, whole run: ${a.toFixed(3)} s in the page ` +
       `(${simd.kernel}), ${b.toFixed(3)} s natively (medians of ${rounds}): ` +
       `${(a / b).toFixed(2)} times as long`);
     const c = median(counts[simd.kernel]);
+    if (!portable) {
+      console.log(`web page (${engine}): the count alone: ${c.toFixed(3)} s with ${simd.kernel}; ` +
+        'the portable kernel not measured (no script runs before the page\'s own here)');
+      return;
+    }
     const d = median(counts[portable.kernel]);
-    console.log(`web page: the count alone: ${c.toFixed(3)} s with ${simd.kernel}, ` +
+    console.log(`web page (${engine}): the count alone: ${c.toFixed(3)} s with ${simd.kernel}, ` +
       `${d.toFixed(3)} s with ${portable.kernel}: ${(c / d).toFixed(2)} times as long`);
   } finally {
     await simd.browser.close();
-    await portable.browser.close();
+    if (portable) {
+      await portable.browser.close();
+    }
   }
 }
 
-// The peak resident memory of the browser's renderers, in bytes, from
-// /proc: the page's is the largest.
+// What the command line of each engine's process that runs pages holds.
+const PAGE_PROCESS = { chromium: '--type=renderer', firefox: '-contentproc', webkit: 'WebKitWebProcess' };
+
+// The peak resident memory of the engine's processes that run pages, in
+// bytes, from /proc: the page's is the largest.
 function rendererPeak() {
   let peak = 0;
   for (const pid of fs.readdirSync('/proc').filter((entry) => /^\d+$/.test(entry))) {
     try {
       const command = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
-      if (!command.includes('--type=renderer')) {
+      if (!command.includes(PAGE_PROCESS[engine])) {
         continue;
       }
       const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
@@ -180,7 +201,7 @@ async function peak(pageFile, text) {
     }
     const after = rendererPeak();
     const mib = (bytes) => (bytes / 2 ** 20).toFixed(0);
-    console.log(`web page: txtsearch on ${name} (${mib(size)} MiB): the renderer's peak memory ` +
+    console.log(`web page (${engine}): txtsearch on ${name} (${mib(size)} MiB): the page's process's peak memory ` +
       `${mib(after)} MiB (${mib(before)} MiB before the run), ${mib(after - size)} MiB above ` +
       `the file's size`);
   } finally {
@@ -199,7 +220,7 @@ async function floor(pageFile, text, rounds) {
       input.id = 'bench-file';
       document.body.append(input);
     });
-    await opened.page.setInputFiles('#bench-file', text);
+    await opened.page.locator('#bench-file').setInputFiles(text);
     const result = await opened.page.evaluate(async (rounds) => {
       const file = document.getElementById('bench-file').files[0];
       const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -207,14 +228,25 @@ async function floor(pageFile, text, rounds) {
       const copied = [];
       for (let round = 0; round < rounds; round++) {
         let start = performance.now();
-        const reader = file.stream().getReader({ mode: 'byob' });
-        let buffer = new ArrayBuffer(8 << 20);
-        for (;;) {
-          const { done, value } = await reader.read(new Uint8Array(buffer));
-          if (done) {
-            break;
+        let reader = null;
+        try {
+          reader = file.stream().getReader({ mode: 'byob' });
+        } catch (e) {
+          // No BYOB reader: slices, one after another.
+        }
+        if (reader) {
+          let buffer = new ArrayBuffer(8 << 20);
+          for (;;) {
+            const { done, value } = await reader.read(new Uint8Array(buffer));
+            if (done) {
+              break;
+            }
+            buffer = value.buffer;
           }
-          buffer = value.buffer;
+        } else {
+          for (let at = 0; at < file.size; at += 8 << 20) {
+            await file.slice(at, at + (8 << 20)).arrayBuffer();
+          }
         }
         streamed.push(performance.now() - start);
         const memory = new WebAssembly.Memory({ initial: 1, maximum: 65536 });
@@ -227,11 +259,11 @@ async function floor(pageFile, text, rounds) {
         }
         copied.push(performance.now() - start);
       }
-      return { stream: median(streamed), copy: median(copied), size: file.size };
+      return { stream: median(streamed), copy: median(copied), size: file.size, byob: !!window.ReadableStreamBYOBReader };
     }, rounds);
     const mib = result.size / 2 ** 20;
-    console.log(`web page: the floor on ${name} (${mib.toFixed(0)} MiB): the File's bytes handed over ` +
-      `in ${(result.stream / 1000).toFixed(3)} s (${(mib / result.stream * 1000).toFixed(0)} MiB/s), ` +
+    console.log(`web page (${engine}): the floor on ${name} (${mib.toFixed(0)} MiB): the File's bytes handed over ` +
+      `${result.byob ? 'through a BYOB reader' : 'in slices'} in ${(result.stream / 1000).toFixed(3)} s (${(mib / result.stream * 1000).toFixed(0)} MiB/s), ` +
       `a copy into fresh WebAssembly memory ${(result.copy / 1000).toFixed(3)} s (medians of ${rounds})`);
   } finally {
     await opened.browser.close();
@@ -239,6 +271,10 @@ async function floor(pageFile, text, rounds) {
 }
 
 async function paste(pageFile) {
+  if (engine === 'firefox') {
+    console.log('web page (firefox): a paste not measured (Firefox takes no data from a paste event a script makes)');
+    return;
+  }
   const { browser, page } = await openPage(pageFile);
   try {
     const section = programSection(page, 'bitcalc');
@@ -262,7 +298,7 @@ async function paste(pageFile) {
       await frame();
       return { pasted, shown: (performance.now() - start) / 1000 };
     });
-    console.log(`web page: a paste of 10,000 lines ${seconds.pasted.toFixed(3)} s, ` +
+    console.log(`web page (${engine}): a paste of 10,000 lines ${seconds.pasted.toFixed(3)} s, ` +
       `10,000 lines of output shown ${seconds.shown.toFixed(3)} s, each to the next frame`);
   } finally {
     await browser.close();

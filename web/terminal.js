@@ -185,19 +185,31 @@
   };
 
   // A paste that holds line breaks answers a line at each, in order, as a
-  // terminal takes it; what follows the last break stays on the input line.
+  // terminal takes it; what follows the last break stays on the input line,
+  // the caret after it. A line longer than the browser's input line holds
+  // (WebKit: 524,288 characters) is cut there, and the page says so.
   Terminal.prototype.paste = function (event) {
     var text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
-    if (!/[\r\n]/.test(text)) {
+    if (text === '') {
       return;
     }
     event.preventDefault();
     var line = this.line;
-    var whole = line.value.slice(0, line.selectionStart) + text + line.value.slice(line.selectionEnd);
-    var lines = whole.split(/\r\n|\r|\n/);
-    var rest = lines.pop();
-    this.send(lines.join('\n') + '\n');
-    line.value = rest;
+    var before = line.value.slice(0, line.selectionStart);
+    var after = line.value.slice(line.selectionEnd);
+    var lines = (before + text).split(/\r\n|\r|\n/);
+    var last = lines.pop();
+    if (lines.length > 0) {
+      this.send(lines.join('\n') + '\n');
+    }
+    line.value = last + after;
+    var caret = Math.min(last.length, line.value.length);
+    line.setSelectionRange(caret, caret);
+    var cut = last.length + after.length - line.value.length;
+    if (cut > 0) {
+      this.show('note', '[the input line holds ' + line.value.length + ' characters in this browser: the last ' +
+        cut + ' were left out]\n');
+    }
   };
 
   // What was typed goes to the program as UTF-8, and stays on the screen as

@@ -7,11 +7,12 @@
 // the working folder. It opens the page in headless Chromium, puts every
 // file of the folder into the page through txtsearch's file picker, types
 // each line of the input into the program's terminal, Enter after each (a
-// last line without a line feed is sent with Ctrl+D), then Ctrl+D to end
-// the input, waits for the exit status the page shows, and writes what the
+// last line without a line feed is sent with Ctrl+D; a line longer than the
+// browser's input line holds, WebKit's 524,288 characters, is pasted, line
+// feed and all, as a learner would give it), then Ctrl+D to end the input, waits for the exit status the page shows, and writes what the
 // terminal showed as standard output and as standard error to its own, and
-// exits with that status. Chromium is the one named by BYTEVIEW_CHROMIUM, or
-// chromium on PATH.
+// exits with that status. The browser engine is the one BYTEVIEW_ENGINE
+// names (engines.js).
 'use strict';
 
 const fs = require('fs');
@@ -40,9 +41,21 @@ async function main() {
     const running = async () => (await section.getAttribute('data-state')) === 'running';
     const lines = input.split('\n');
     const last = lines.pop();
+    // Pastes text into the line, as the browser hands a paste over.
+    const paste = (text) => line.evaluate((element, text) => {
+      const data = new DataTransfer();
+      data.setData('text/plain', text);
+      element.focus();
+      element.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    }, text);
     for (const text of lines) {
       if (!(await running())) break;
       await line.fill(text, { timeout: 5000 }).catch(() => {});
+      if ((await line.inputValue().catch(() => text)).length < text.length) {
+        await line.fill('', { timeout: 5000 }).catch(() => {});
+        await paste(`${text}\n`);
+        continue;
+      }
       await line.press('Enter', { timeout: 5000 }).catch(() => {});
     }
     if (last !== '' && (await running())) {

@@ -819,6 +819,32 @@ test('a paste over a selection takes the selection\'s place', withPage(async (pa
   assert.strictEqual((await readTerminal(bitcalc)).typed, '24\n');
 }));
 
+// The characters an input line holds in each engine, where it holds fewer
+// than 600,000.
+const LINE_HOLDS = { chromium: null, firefox: null, webkit: 524288 };
+
+test('a paste without a line break goes in at the caret; one longer than the input line holds is cut there, and the page says so', withPage(async (page) => {
+  const bitcalc = programSection(page, 'bitcalc');
+  await bitcalc.locator(':scope[data-waiting="true"]').waitFor();
+  await bitcalc.locator('input.line').evaluate((line) => {
+    line.focus();
+    line.value = '20 ^ 15';
+    line.setSelectionRange(1, 1);
+  });
+  assert.strictEqual(await pasteInto(page, bitcalc, '4'), '240 ^ 15');
+  await bitcalc.locator('input.line').press('Enter');
+  assert.match((await ended(bitcalc)).out, /00000000 11111111\n$/);
+
+  await restart(page, 'bitcalc');
+  await bitcalc.locator(':scope[data-waiting="true"]').waitFor();
+  const held = (await pasteInto(page, bitcalc, 'x'.repeat(600000))).length;
+  const holds = LINE_HOLDS[engine];
+  assert.strictEqual(held, holds || 600000);
+  // The note on a line of its own, after the prompt.
+  assert.strictEqual((await readTerminal(bitcalc)).notes, holds === null ? ''
+    : `\n[the input line holds ${holds} characters in this browser: the last ${600000 - holds} were left out]\n`);
+}));
+
 test('an empty file is listed as 0 bytes, a file of one byte as 1 byte', withPage(async (page) => {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'byteview-page-'));
   try {
