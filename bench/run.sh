@@ -26,7 +26,8 @@
 # budget hands such a text to the two-way count (without it, about 30).
 # Peak memory, with /usr/bin/time: at most the file's size plus 8 MiB.
 # In process, with Google Benchmark: the fold against memcpy of the same
-# buffer, the count against memchr. The web page's txtsearch against the
+# buffer, the count against memchr. The web page's txtsearch, in each
+# browser engine installed, against the
 # native one on 64 MiB of that text (goal: at most 1.15), its count with
 # each kernel, and its peak memory on 1.5 GiB (goal: at most the file's size
 # plus 256 MiB), reported by bench/web.js; their verdicts are docs/speed.md's.
@@ -178,16 +179,28 @@ scale "fold alone / memcpy, lines of varying length" \
   "$(median 'BM_fold<fold_line_ends>')" "$(median BM_memcpy_baseline)"
 scale "count \"the\" alone / memchr" "$(median BM_count_the)" "$(median BM_memchr_baseline)"
 
-# The web page in headless Chromium against the native build, on 64 MiB of
-# the same kind of text, and its peak memory on 1.5 GiB: reported beside
-# their goals in docs/speed.md (bench/web.js).
+# The web page in each browser engine installed (Chromium, Firefox ESR,
+# WebKitGTK's MiniBrowser) against the native build, on 64 MiB of the same
+# kind of text, and its peak memory on 1.5 GiB: reported beside their goals
+# in docs/speed.md (bench/web.js).
 if ninja -C build -t targets all 2>/dev/null | grep '^programs-web:' >/dev/null &&
   [ -d web/tests/node_modules/playwright-core ]; then
   cmake --build --preset default --target programs-web >/dev/null
   build/bench/make_text 64 >"$work/text64.txt"
-  node bench/web.js build/web/web/index.html build/bin/txtsearch "$work/text64.txt" 9
   build/bench/make_text 1536 >"$work/text1536.txt"
-  node bench/web.js --peak build/web/web/index.html "$work/text1536.txt"
+  for engine in chromium firefox webkit; do
+    case $engine in
+      chromium) have=$(command -v chromium || true) ;;
+      firefox) have=$(command -v firefox-esr || command -v firefox || true) ;;
+      webkit) have=$(command -v WebKitWebDriver || true) ;;
+    esac
+    if [ -z "$have" ]; then
+      echo "bench: no $engine installed, the page not measured there" >&2
+      continue
+    fi
+    BYTEVIEW_ENGINE=$engine node bench/web.js build/web/web/index.html build/bin/txtsearch "$work/text64.txt" 9
+    BYTEVIEW_ENGINE=$engine node bench/web.js --peak build/web/web/index.html "$work/text1536.txt"
+  done
   rm -f "$work/text1536.txt"
 else
   echo "bench: no web page build or no playwright-core (npm ci --prefix web/tests), not measured" >&2

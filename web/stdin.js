@@ -80,23 +80,26 @@ mergeInto(LibraryManager.library, {
   // The bytes of file from at to at + want, in pieces asked for one at a
   // time: read(buffer, ask) settles with { done, value }, value the next
   // piece of at most ask bytes; more() settles with whether the file holds
-  // bytes past them; cancel() stops it. Through one reused buffer where the
-  // browser has a BYOB reader; else (WebKit) each piece is a slice of the
-  // File read on its own, a buffer of its own each. From the file's start
-  // the File itself is read, not a slice of it: Firefox reads a File as
-  // the file is now, but cuts a slice to the size the file had when picked.
+  // bytes past them; cancel() stops it. One stream of the File, read
+  // through one reused buffer where the browser has a BYOB reader; else
+  // (WebKit) a slice of the File a piece, read on its own into a buffer of
+  // its own (WebKit's peak is the same with slices of 256 KiB, 1 or 8 MiB,
+  // and higher with the stream's own pieces: docs/speed.md). From the
+  // file's start the File itself is read, not a slice of it: Firefox reads
+  // a File as the file is now, but cuts a slice to the size the file had
+  // when picked.
   $byteviewPieces__deps: ['$byteviewCanReadByob'],
   $byteviewPieces: function (file, at, want) {
     var part = at === 0 ? file : file.slice(at, at + want);
     if (byteviewCanReadByob()) {
-      var reader = part.stream().getReader({ mode: 'byob' });
+      var byob = part.stream().getReader({ mode: 'byob' });
       return {
         kind: 'byob',
-        read: function (buffer, ask) { return reader.read(new Uint8Array(buffer, 0, ask)); },
+        read: function (buffer, ask) { return byob.read(new Uint8Array(buffer, 0, ask)); },
         more: function () {
-          return reader.read(new Uint8Array(1)).then(function (result) { return !result.done; });
+          return byob.read(new Uint8Array(1)).then(function (result) { return !result.done; });
         },
-        cancel: function () { return reader.cancel(); },
+        cancel: function () { return byob.cancel(); },
       };
     }
     var from = 0;
