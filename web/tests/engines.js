@@ -23,6 +23,7 @@ const { spawn } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const { pathToFileURL } = require('url');
 
 const ENGINES = ['chromium', 'firefox', 'webkit'];
 
@@ -161,24 +162,24 @@ class Locator {
 
   async waitFor(options = {}) {
     const timeout = options.timeout === undefined ? 30000 : options.timeout;
-    const reached = await this.page.evaluate_source(call(WAIT_FOR, this.steps, options.state || 'visible', timeout));
+    const reached = await this.page.evaluateSource(call(WAIT_FOR, this.steps, options.state || 'visible', timeout));
     if (reached !== true) throw new Error(reached);
   }
 
   // fn(element, arg) in the page, for the first element (waiting for it).
   async evaluate(fn, arg) {
     await this.waitFor({ state: 'attached' });
-    return this.page.evaluate_source(`(${fn})(${call(RESOLVE, this.steps)}[0], ${JSON.stringify(arg)})`);
+    return this.page.evaluateSource(`(${fn})(${call(RESOLVE, this.steps)}[0], ${JSON.stringify(arg)})`);
   }
   async evaluateAll(fn, arg) {
-    return this.page.evaluate_source(`(${fn})(${call(RESOLVE, this.steps)}, ${JSON.stringify(arg)})`);
+    return this.page.evaluateSource(`(${fn})(${call(RESOLVE, this.steps)}, ${JSON.stringify(arg)})`);
   }
   async count() { return this.evaluateAll((elements) => elements.length); }
   async textContent() { return this.evaluate((element) => element.textContent); }
   async getAttribute(name) { return this.evaluate((element, name) => element.getAttribute(name), name); }
   async inputValue() { return this.evaluate((element) => element.value); }
   async isVisible() {
-    return this.page.evaluate_source(`((element) => !!element && (${VISIBLE})(element))(${call(RESOLVE, this.steps)}[0])`);
+    return this.page.evaluateSource(`((element) => !!element && (${VISIBLE})(element))(${call(RESOLVE, this.steps)}[0])`);
   }
   async focus() { await this.evaluate((element) => element.focus()); }
 
@@ -200,7 +201,7 @@ class Locator {
   }
   async dispatchEvent(type, init = {}) {
     await this.waitFor({ state: 'attached' });
-    await this.page.evaluate_source(`(${DISPATCH})(${call(RESOLVE, this.steps)}[0], ${JSON.stringify(type)}, ` +
+    await this.page.evaluateSource(`(${DISPATCH})(${call(RESOLVE, this.steps)}[0], ${JSON.stringify(type)}, ` +
       `${JSON.stringify(init)}, window.byteviewHandles || [])`);
   }
 
@@ -249,13 +250,13 @@ class Page {
     this.driver.onRequest(handler);
   }
 
-  async evaluate_source(source) { return this.driver.evaluate(source); }
+  async evaluateSource(source) { return this.driver.evaluate(source); }
   async evaluate(fn, arg) {
-    return this.evaluate_source(typeof fn === 'string' ? fn : call(fn, arg));
+    return this.evaluateSource(typeof fn === 'string' ? fn : call(fn, arg));
   }
   // A value kept in the page, which dispatchEvent's init may name.
   async evaluateHandle(fn, arg) {
-    const id = await this.evaluate_source(`((value) => (window.byteviewHandles = window.byteviewHandles || [])` +
+    const id = await this.evaluateSource(`((value) => (window.byteviewHandles = window.byteviewHandles || [])` +
       `.push(value) - 1)(${call(fn, arg)})`);
     return { byteviewHandle: id };
   }
@@ -269,7 +270,7 @@ class Page {
     }
   }
   async addScriptTag({ path: file }) {
-    await this.evaluate_source(`(() => { const script = document.createElement('script'); ` +
+    await this.evaluateSource(`(() => { const script = document.createElement('script'); ` +
       `script.textContent = ${JSON.stringify(fs.readFileSync(file, 'utf8'))}; document.head.appendChild(script); })()`);
   }
   locator(css) { return new Locator(this, [{ css }]); }
@@ -347,8 +348,8 @@ function webdriverKey(name) {
   return name;
 }
 
-// The narrowest window MiniBrowser keeps: a narrower page is drawn in a
-// frame of that width, inside a window as narrow as it goes.
+// MiniBrowser keeps its window no narrower than 447 px: a page narrower
+// than this is drawn in a frame of its width, in a window this wide.
 const NARROWEST_WINDOW = 480;
 
 async function launchWebKit(initScript) {
@@ -398,7 +399,7 @@ async function launchWebKit(initScript) {
   const go = async (where) => {
     address = where;
     await session.switchTo().defaultContent();
-    await session.get(frame ? require('url').pathToFileURL(frame.file).href : where);
+    await session.get(frame ? pathToFileURL(frame.file).href : where);
     if (frame) await enterFrame();
     await listen();
   };
@@ -436,14 +437,14 @@ async function launchWebKit(initScript) {
     // Sizes MiniBrowser's window takes; a narrower page is drawn in a
     // frame, and loaded again there.
     viewport: async ({ width, height }) => {
+      if (frame) fs.rmSync(path.dirname(frame.file), { recursive: true, force: true });
       if (width >= NARROWEST_WINDOW) {
         frame = null;
         await session.manage().window().setRect({ width, height });
         return;
       }
-      // Beside the page, so that WebDriver may focus and type into it.
-      const file = path.join(path.dirname(require('url').fileURLToPath(address)), `.frame-${process.pid}.html`);
-      fs.writeFileSync(file, `<!doctype html><html><body style="margin:0"><iframe src="${path.basename(address)}" ` +
+      const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'byteview-frame-')), 'frame.html');
+      fs.writeFileSync(file, `<!doctype html><html><body style="margin:0"><iframe src="${address}" ` +
         `style="border:0;width:${width}px;height:${height}px" title="page"></iframe></body></html>`);
       frame = { file, width, height };
       await session.manage().window().setRect({ width: NARROWEST_WINDOW, height: height + 200 });
@@ -458,7 +459,7 @@ async function launchWebKit(initScript) {
       } finally {
         await service.kill();
         xvfb.stop();
-        if (frame) fs.rmSync(frame.file, { force: true });
+        if (frame) fs.rmSync(path.dirname(frame.file), { recursive: true, force: true });
       }
     },
   };
@@ -495,4 +496,4 @@ async function launch(initScript) {
   return launchChromium(initScript);
 }
 
-module.exports = { ENGINES, LACKS, engineName, findChromium, findFirefox, findMiniBrowser, launch };
+module.exports = { ENGINES, engineName, launch };
