@@ -164,7 +164,8 @@ function(add_e2e_run runner run build bin_dir tests_dir target launcher kernel)
     add_test(NAME ${run}.in-process.txtsearch_test
              COMMAND ${BYTEVIEW_NODE} ${tests_dir}/txtsearch_test.js
                      --gtest_filter=-OpenFile.NeverWaitsAndTellsTheKindOfWhatItOpened:LoadFile.TheLengthMustFitASigned32BitLong)
-    set_tests_properties(${run}.in-process.txtsearch_test PROPERTIES TIMEOUT 300
+    # (Beside three browsers' end-to-end cases on two cores it took over 300 s.)
+    set_tests_properties(${run}.in-process.txtsearch_test PROPERTIES TIMEOUT 900
                          ENVIRONMENT TXTSEARCH_EXPECTED_KERNEL=wasm-simd128)
     return()
   endif()
@@ -340,9 +341,11 @@ function(add_other_target_runs programs_dir runner)
     add_e2e_run(${runner} ${run} web ${CMAKE_BINARY_DIR}/web/bin ${CMAKE_BINARY_DIR}/web/tests web
                 "${BYTEVIEW_NODE} ${PROJECT_SOURCE_DIR}/web/tests/launch.js" ""
                 PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 120)
-    # What only the page shows, against the native programs (web/tests/page-tests.js).
+    # What only the page shows, against the native programs (web/tests/page-tests.js):
+    # alone, since its files of hundreds of MiB and GiB, read in a browser
+    # beside seven other tests on two cores, took it past a quarter of an hour.
     add_test(NAME ${run}.page COMMAND ${BYTEVIEW_NODE} --test ${PROJECT_SOURCE_DIR}/web/tests/page-tests.js)
-    set_tests_properties(${run}.page PROPERTIES TIMEOUT 900 ENVIRONMENT
+    set_tests_properties(${run}.page PROPERTIES RUN_SERIAL ON TIMEOUT 1200 ENVIRONMENT
       "BYTEVIEW_PAGE=${CMAKE_BINARY_DIR}/web/web/index.html;BYTEVIEW_NATIVE_BIN=${programs_dir};${environment}")
   endforeach()
 endfunction()
