@@ -41,7 +41,7 @@ const { spawnSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const { openPage, programSection } = require('../web/tests/page.js');
-const { engineName } = require('../web/tests/engines.js');
+const { engineName, lacks } = require('../web/tests/engines.js');
 
 const engine = engineName();
 
@@ -120,7 +120,7 @@ function sameCount(pageOut, nativeOut) {
 async function compare(pageFile, native, text, rounds) {
   const name = path.basename(text);
   const simd = await pageWith(pageFile, text);
-  const portable = engine === 'webkit' ? null : await pageWith(pageFile, text, portableOnly);
+  const portable = lacks('initScript') ? null : await pageWith(pageFile, text, portableOnly);
   const pages = portable ? [simd, portable] : [simd];
   try {
     const whole = [];
@@ -150,7 +150,7 @@ async function compare(pageFile, native, text, rounds) {
     const c = median(counts[simd.kernel]);
     if (!portable) {
       console.log(`web page (${engine}): the count alone: ${c.toFixed(3)} s with ${simd.kernel}; ` +
-        'the portable kernel not measured (no script runs before the page\'s own here)');
+        `the portable kernel not measured (${lacks('initScript')})`);
       return;
     }
     const d = median(counts[portable.kernel]);
@@ -271,8 +271,8 @@ async function floor(pageFile, text, rounds) {
 }
 
 async function paste(pageFile) {
-  if (engine === 'firefox') {
-    console.log('web page (firefox): a paste not measured (Firefox takes no data from a paste event a script makes)');
+  if (lacks('syntheticPaste')) {
+    console.log(`web page (${engine}): a paste not measured (${lacks('syntheticPaste')})`);
     return;
   }
   const { browser, page } = await openPage(pageFile);

@@ -109,8 +109,9 @@
       'pick it again]\n');
     if (files.has(name) && files.get(name) !== sample_file) {
       changed.add(files.get(name));
+      list_files();
     }
-    look_for_changes().then(list_files);
+    look_for_changes();
   }
   // Looks at each picked file with a read of its first byte, which the
   // browser fails for a file changed since it was picked, and lists again

@@ -16,7 +16,7 @@
 // which wait, as Playwright's do, for an element to be there and visible
 // before acting on it; keys and clicks are the driver's own input, as the
 // browser gets it from a learner. What a driver cannot do is said by
-// page.lacks(step), which gives the reason, or '' where it can.
+// lacks(step), which gives the reason, or '' where it can.
 'use strict';
 
 const { spawn } = require('child_process');
@@ -243,7 +243,6 @@ class Page {
     this.handles = 0;
   }
 
-  lacks(step) { return LACKS[this.engine][step] || ''; }
   // handler(request) for each request the page makes, with request.url().
   on(event, handler) {
     if (event !== 'request' || !this.driver.onRequest) throw new Error(`${this.engine}: no ${event} events here`);
@@ -278,6 +277,8 @@ class Page {
   async goto(address) { await this.driver.go(address); }
   async reload() { await this.driver.reload(); }
   async setViewportSize(size) { await this.driver.viewport(size); }
+  // A PNG of what the window shows of the page, at options.path.
+  async screenshot(options) { await this.driver.screenshot(options.path); }
   get byteviewErrors() { return this.driver.errors; }
 }
 
@@ -307,6 +308,7 @@ async function launchFirefox(initScript) {
     setFiles: async (steps, files) => (await element(steps)).uploadFile(...files),
     onRequest: (handler) => page.on('request', (request) => handler({ url: () => request.url() })),
     viewport: (size) => page.setViewport(size),
+    screenshot: (file) => page.screenshot({ path: file }),
     url: () => page.url(),
     go: (address) => page.goto(address),
     reload: () => page.reload(),
@@ -353,7 +355,7 @@ function webdriverKey(name) {
 const NARROWEST_WINDOW = 480;
 
 async function launchWebKit(initScript) {
-  if (initScript) throw new Error(LACKS.webkit.initScript);
+  if (initScript) throw new Error(lacks('initScript'));
   const { Builder } = require('selenium-webdriver');
   const { DriverService } = require('selenium-webdriver/remote');
   const xvfb = await startXvfb();
@@ -450,6 +452,7 @@ async function launchWebKit(initScript) {
       await session.manage().window().setRect({ width: NARROWEST_WINDOW, height: height + 200 });
       await go(address);
     },
+    screenshot: async (file) => fs.writeFileSync(file, Buffer.from(await session.takeScreenshot(), 'base64')),
     url: () => address,
     go,
     reload: () => go(address),
@@ -467,8 +470,7 @@ async function launchWebKit(initScript) {
 }
 
 // ---------------------------------------------------------------------------
-// Chromium, through playwright-core: its page as Playwright gives it, with
-// lacks() beside.
+// Chromium, through playwright-core: its page as Playwright gives it.
 
 async function launchChromium(initScript) {
   const { chromium } = require('playwright-core');
@@ -481,10 +483,14 @@ async function launchChromium(initScript) {
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   if (initScript) await page.addInitScript(initScript);
-  page.engine = 'chromium';
-  page.lacks = () => '';
   page.byteviewErrors = errors;
   return { browser, page };
+}
+
+// Why the driver of the engine BYTEVIEW_ENGINE names cannot take step, or
+// '' where it can.
+function lacks(step) {
+  return LACKS[engineName()][step] || '';
 }
 
 // A browser of the engine BYTEVIEW_ENGINE names, with one page, blank;
@@ -496,4 +502,4 @@ async function launch(initScript) {
   return launchChromium(initScript);
 }
 
-module.exports = { ENGINES, engineName, launch };
+module.exports = { ENGINES, engineName, lacks, launch };

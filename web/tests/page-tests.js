@@ -22,16 +22,16 @@ const os = require('os');
 const path = require('path');
 const test = require('node:test');
 const { openPage, programSection, readTerminal } = require('./page.js');
-const { ENGINES, engineName } = require('./engines.js');
+const { ENGINES, engineName, lacks } = require('./engines.js');
 
 const pageFile = path.resolve(process.env.BYTEVIEW_PAGE || 'index.html');
 const nativeBin = process.env.BYTEVIEW_NATIVE_BIN;
 const engine = engineName();
 
-// Whether page's driver can take step (engines.js names them); where it
-// cannot, a skipped subtest of t, named what, says why.
-async function can(t, page, step, what) {
-  const reason = page.lacks(step);
+// Whether the engine's driver can take step (engines.js names them); where
+// it cannot, a skipped subtest of t, named what, says why.
+async function can(t, step, what) {
+  const reason = lacks(step);
   if (reason) {
     await t.test(what, { skip: reason }, () => {});
   }
@@ -98,7 +98,7 @@ test('from disk and from a web server, each program runs a dialogue and nothing 
       const { browser, page } = await openPage(where);
       try {
         const requested = [];
-        const listening = await can(t, page, where === served ? 'requests' : 'fileRequests',
+        const listening = await can(t, where === served ? 'requests' : 'fileRequests',
           `${where}: nothing is fetched`);
         if (listening) {
           page.on('request', (request) => requested.push(request.url()));
@@ -655,7 +655,7 @@ test('Ctrl+D ends input whatever the layout or Caps Lock, and the browser\'s own
 // real Ctrl+C put on the clipboard.
 async function pasteInto(page, section, text) {
   const line = section.locator('input.line');
-  if (!page.lacks('syntheticPaste')) {
+  if (!lacks('syntheticPaste')) {
     return line.evaluate((line, text) => {
       const data = new DataTransfer();
       data.setData('text/plain', text);
@@ -731,8 +731,7 @@ test('a file dropped anywhere on the page goes to txtsearch, and the page stays'
 test('txtsearch counts with WebAssembly\'s vectors where the browser has them, and with the portable kernel where not', async (t) => {
   const rows = [[undefined, 'wasm-simd128'], [() => { WebAssembly.validate = () => false; }, 'portable']];
   for (const [initScript, kernel] of rows) {
-    if (initScript && engine === 'webkit') {
-      await t.test(`${kernel}: a browser without WebAssembly's vectors`, { skip: 'WebKitWebDriver runs no script before the page\'s own' }, () => {});
+    if (initScript && !(await can(t, 'initScript', `${kernel}: a browser without WebAssembly's vectors`))) {
       continue;
     }
     const { browser, page } = await openPage(pageFile, initScript);
@@ -911,8 +910,7 @@ const READS_FAIL = () => {
 };
 
 test('without a BYOB reader a picked file is read a slice at a time: the sample, a piece + 1 and 64 MiB + 5 bytes count as natively, and Run again stops the read', async (t) => {
-  if (engine === 'webkit') {
-    await t.test('a browser without a BYOB reader', { skip: 'WebKitWebDriver runs no script before the page\'s own' }, () => {});
+  if (!(await can(t, 'initScript', 'a browser without a BYOB reader'))) {
     return;
   }
   const { browser, page } = await openPage(pageFile, NO_BYOB);
@@ -957,8 +955,7 @@ test('without a BYOB reader a picked file is read a slice at a time: the sample,
 });
 
 test('a read that fails with an error that says nothing of a change is said in the browser\'s words, and the file is not marked', async (t) => {
-  if (engine === 'webkit') {
-    await t.test('reads of a File that fail', { skip: 'WebKitWebDriver runs no script before the page\'s own' }, () => {});
+  if (!(await can(t, 'initScript', 'reads of a File that fail'))) {
     return;
   }
   const { browser, page } = await openPage(pageFile, READS_FAIL);
@@ -1182,7 +1179,7 @@ test('fit and finish: no "No file chosen", the table and the declaration within 
     // says "No file chosen", is not shown.
     assert.strictEqual(await txtsearch.locator('input.pick').isVisible(), false);
     fs.writeFileSync(path.join(folder, 'notes.txt'), 'mine\r\n');
-    if (await can(t, page, 'fileChooser', 'the page\'s own button opens the picker')) {
+    if (await can(t, 'fileChooser', 'the page\'s own button opens the picker')) {
       const chooser = page.waitForEvent('filechooser');
       await txtsearch.locator('button.pick-button').click();
       await (await chooser).setFiles(path.join(folder, 'notes.txt'));
