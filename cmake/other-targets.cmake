@@ -8,6 +8,7 @@
 #   x86-32-pentium3  linux-x86-32        qemu-i386 -cpu pentium3 (no SSE2)
 #   x86-64-nehalem   the native build    qemu-x86_64 -cpu Nehalem (SSE4.2, no AVX)
 #   windows-x86      windows-x86         Wine
+#   windows-x86_64   windows-x86_64      wine64
 #   aarch64          linux-aarch64       qemu-aarch64
 #   armhf            linux-armhf         qemu-arm
 #   armhf-cortex-r5f linux-armhf         qemu-arm -cpu cortex-r5f (no NEON)
@@ -35,11 +36,13 @@ include(ExternalProject)
 
 # The builds: the name of each, its compilers (the first is named when none
 # is found) and its Debian package.
-set(BYTEVIEW_OTHER_BUILDS linux-x86-32 windows-x86 linux-aarch64 linux-armhf linux-s390x web)
+set(BYTEVIEW_OTHER_BUILDS linux-x86-32 windows-x86 windows-x86_64 linux-aarch64 linux-armhf linux-s390x web)
 set(BYTEVIEW_linux-x86-32_COMPILERS i686-linux-gnu-g++)
 set(BYTEVIEW_linux-x86-32_PACKAGE g++-i686-linux-gnu)
 set(BYTEVIEW_windows-x86_COMPILERS i686-w64-mingw32-g++-win32 i686-w64-mingw32-g++)
 set(BYTEVIEW_windows-x86_PACKAGE g++-mingw-w64-i686)
+set(BYTEVIEW_windows-x86_64_COMPILERS x86_64-w64-mingw32-g++-win32 x86_64-w64-mingw32-g++)
+set(BYTEVIEW_windows-x86_64_PACKAGE g++-mingw-w64-x86-64)
 set(BYTEVIEW_linux-aarch64_COMPILERS aarch64-linux-gnu-g++)
 set(BYTEVIEW_linux-aarch64_PACKAGE g++-aarch64-linux-gnu)
 set(BYTEVIEW_linux-armhf_COMPILERS arm-linux-gnueabihf-g++)
@@ -106,7 +109,7 @@ function(add_other_builds with_tests)
   endif()
   foreach(build ${BYTEVIEW_OTHER_BUILDS})
     set(in_process ${gtest_source})
-    if(build STREQUAL windows-x86)
+    if(build MATCHES "^windows-")
       set(in_process OFF)
     endif()
     add_other_build(${build} ${in_process} ${with_tests})
@@ -228,6 +231,39 @@ function(add_build_run runner run build target kernel launcher launcher_package)
   endif()
 endfunction()
 
+# A run of the Windows build under Wine's program wine (looked for in the
+# PATH, then in wine_dir), each case started by build/<build>-launch.sh in one
+# Wine prefix, which the first test makes; or a skipped test naming what it
+# lacks.
+function(add_windows_run runner build wine wine_dir packages)
+  find_program(BYTEVIEW_${wine}_PROGRAM NAMES ${wine} PATHS ${wine_dir})
+  if(NOT TARGET programs-${build})
+    list(GET BYTEVIEW_${build}_COMPILERS 0 compiler)
+    skip_run(${build} ${compiler} ${BYTEVIEW_${build}_PACKAGE} OFF) # said already
+    return()
+  elseif(NOT BYTEVIEW_${wine}_PROGRAM)
+    # wine32:i386 needs the i386 architecture first: dpkg --add-architecture i386; apt-get update.
+    skip_run(${build} ${wine} "${packages}" ON)
+    return()
+  endif()
+  set(default_prefix ${CMAKE_BINARY_DIR}/wineprefix)
+  set(wine ${BYTEVIEW_${wine}_PROGRAM})
+  set(launch ${CMAKE_BINARY_DIR}/${build}-launch.sh)
+  configure_file(${PROJECT_SOURCE_DIR}/tests/e2e/wine-launch.sh.in ${launch} @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  # Makes the prefix once, before any case runs, so that parallel cases do
+  # not race to make it. Both builds share the prefix, so every Windows case
+  # waits for both builds' setups, which run one at a time.
+  add_test(NAME ${build}.wineprefix COMMAND ${launch} wineboot -i)
+  set_tests_properties(${build}.wineprefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 600
+                                                      RESOURCE_LOCK wineprefix)
+  set(bin ${CMAKE_BINARY_DIR}/${build}/bin)
+  add_e2e_run(${runner} ${build} ${build} ${bin} ${CMAKE_BINARY_DIR}/${build}/tests ${build} ${launch}
+              "" PROPERTIES FIXTURES_REQUIRED wine)
+  add_layout_check(${build} ${build} ${launch} ${bin}/memlayout-layout.exe)
+  set_tests_properties(${build}.layout PROPERTIES FIXTURES_REQUIRED wine)
+endfunction()
+
 # Every run above, for the native programs in programs_dir and the
 # end-to-end runner target runner.
 function(add_other_target_runs programs_dir runner)
@@ -247,29 +283,11 @@ function(add_other_target_runs programs_dir runner)
     endif()
   endif()
 
-  # 32-bit x86 Windows, run under Wine.
-  find_program(BYTEVIEW_WINE NAMES wine)
-  if(NOT TARGET programs-windows-x86)
-    skip_run(windows-x86 "MinGW-w64 cross compiler" g++-mingw-w64-i686 OFF) # said already
-  elseif(NOT BYTEVIEW_WINE)
-    # wine32:i386 needs the i386 architecture first: dpkg --add-architecture i386; apt-get update.
-    skip_run(windows-x86 Wine "wine wine32:i386" ON)
-  else()
-    set(default_prefix ${CMAKE_BINARY_DIR}/wineprefix)
-    set(wine ${BYTEVIEW_WINE})
-    configure_file(${PROJECT_SOURCE_DIR}/tests/e2e/wine-launch.sh.in
-                   ${CMAKE_BINARY_DIR}/wine-launch.sh @ONLY
-                   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-    # Makes the prefix once, before any case runs, so that parallel cases do not race to make it.
-    add_test(NAME windows-x86.wineprefix COMMAND ${CMAKE_BINARY_DIR}/wine-launch.sh wineboot -i)
-    set_tests_properties(windows-x86.wineprefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 600)
-    add_e2e_run(${runner} windows-x86 windows-x86 ${CMAKE_BINARY_DIR}/windows-x86/bin
-                ${CMAKE_BINARY_DIR}/windows-x86/tests windows-x86 ${CMAKE_BINARY_DIR}/wine-launch.sh
-                "" PROPERTIES FIXTURES_REQUIRED wine)
-    add_layout_check(windows-x86 windows-x86 ${CMAKE_BINARY_DIR}/wine-launch.sh
-                     ${CMAKE_BINARY_DIR}/windows-x86/bin/memlayout-layout.exe)
-    set_tests_properties(windows-x86.layout PROPERTIES FIXTURES_REQUIRED wine)
-  endif()
+  # 32-bit x86 Windows under Wine, and 64-bit x86 Windows under wine64
+  # itself: Debian's wine starts a 64-bit program through start.exe, which
+  # shares its console with it.
+  add_windows_run(${runner} windows-x86 wine "" "wine wine32:i386")
+  add_windows_run(${runner} windows-x86_64 wine64 /usr/lib/wine wine64)
 
   # ARM, 64- and 32-bit, and big-endian s390x.
   add_build_run(${runner} aarch64 linux-aarch64 linux-aarch64 neon qemu-aarch64 qemu-user)

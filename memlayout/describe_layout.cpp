@@ -26,6 +26,8 @@ namespace {
 const char *build_name() {
 #if defined(_WIN32) && (defined(__i386__) || defined(_M_IX86))
     return "32-bit x86 Windows";
+#elif defined(_WIN32) && (defined(__x86_64__) || defined(_M_X64))
+    return "64-bit x86 Windows";
 #elif defined(__linux__) && defined(__x86_64__)
     return "x86-64 Linux";
 #elif defined(__linux__) && defined(__i386__)

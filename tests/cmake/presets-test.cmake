@@ -2,7 +2,7 @@
 # Visual Studio see them. Reads CMakePresets.json and what it includes,
 # works out each preset's condition, its own or its first parent's, as CMake
 # does, for hostSystemName Windows, Linux and Darwin, and checks what is
-# offered on each: on Windows msvc-x86 alone, first, with a test preset; on
+# offered on each: on Windows msvc-x86, first, and msvc-x64, with test presets; on
 # Linux and macOS the others. A build or test preset is offered where its
 # condition and its configure preset's both hold.
 
@@ -128,9 +128,9 @@ function(offered out kind host)
   set(${out} "${names}" PARENT_SCOPE)
 endfunction()
 
-set(expected.Windows.configure msvc-x86)
-set(expected.Windows.build msvc-x86)
-set(expected.Windows.test msvc-x86)
+set(expected.Windows.configure msvc-x86 msvc-x64)
+set(expected.Windows.build msvc-x86 msvc-x64)
+set(expected.Windows.test msvc-x86 msvc-x64)
 set(expected.Linux.configure default sanitize fuzz package web)
 set(expected.Linux.build default everything sanitize fuzz package web)
 set(expected.Linux.test default sanitize)

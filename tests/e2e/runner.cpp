@@ -250,7 +250,8 @@ bool in_browser() {
 }
 bool pointers_are_64_bit() {
     const std::string &name = target().name;
-    return name == "linux-x86-64" || name == "linux-aarch64" || name == "linux-s390x";
+    return name == "linux-x86-64" || name == "windows-x86_64" || name == "linux-aarch64" ||
+           name == "linux-s390x";
 }
 bool big_endian() {
     return target().name == "linux-s390x";

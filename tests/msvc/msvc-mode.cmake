@@ -1,13 +1,23 @@
-# A toolchain file that stands for Visual Studio's x86 compiler: clang in
-# cl's mode (the compiler clang-cl, given as BYTEVIEW_CLANG_CL), for 32-bit
-# x86 Windows, with libc++ and Wine's Windows and runtime headers in place
+# A toolchain file that stands for Visual Studio's compiler: clang in cl's
+# mode (the compiler clang-cl, given as BYTEVIEW_CLANG_CL), for 32-bit x86
+# Windows, or for 64-bit where BYTEVIEW_MSVC_TARGET is
+# x86_64-pc-windows-msvc, with libc++ and Wine's Windows and runtime headers in place
 # of the Windows SDK's. CMake takes it for MSVC, so the build's MSVC
 # branches are the ones configured; objects are compiled, nothing linked
 # (there are no Windows libraries here).
 set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR X86)
 set(CMAKE_CXX_COMPILER ${BYTEVIEW_CLANG_CL})
-set(CMAKE_CXX_COMPILER_TARGET i686-pc-windows-msvc)
+if(NOT BYTEVIEW_MSVC_TARGET)
+  set(BYTEVIEW_MSVC_TARGET i686-pc-windows-msvc)
+endif()
+# Passed on to the compiler checks, which read this file again.
+set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES BYTEVIEW_CLANG_CL BYTEVIEW_MSVC_TARGET)
+if(BYTEVIEW_MSVC_TARGET MATCHES "^x86_64")
+  set(CMAKE_SYSTEM_PROCESSOR AMD64)
+else()
+  set(CMAKE_SYSTEM_PROCESSOR X86)
+endif()
+set(CMAKE_CXX_COMPILER_TARGET ${BYTEVIEW_MSVC_TARGET})
 set(CMAKE_LINKER lld-link-14)
 set(CMAKE_AR llvm-lib-14)
 set(CMAKE_MT llvm-mt-14)
