@@ -162,12 +162,13 @@ void drop_rest_of_line(std::istream &in) {
     in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
 }
 
-// Where the answers come from: standard input as the C runtime reads it
-// (stream); or lines gathered in text as UTF-8, so that the same token rules
-// apply: at a Windows console the lines typed there (console), so that a
-// character is what was typed and not the console code page's best fit for
-// it, or on Windows piped lines (piped), read as read_piped_line reads them.
-enum class Source { stream, console, piped };
+// Where the answers come from (answer_source, console.hpp): standard input
+// as the C runtime reads it; or lines gathered in text as UTF-8, so that the
+// same token rules apply: at a Windows console the lines typed there, so
+// that a character is what was typed and not the console code page's best
+// fit for it, or on Windows piped lines. Only the lines not yet used up are
+// held.
+using Source = byteview::AnswerSource;
 
 struct Answers {
     Source source = Source::stream;
@@ -175,6 +176,11 @@ struct Answers {
     byteview::PipedInput piped;
     std::stringstream text;
 };
+
+// The most of a piped line kept, in bytes or UTF-16 units: room for an
+// operand after a megabyte of leading zeros and more, and still a small
+// part of what a 32-bit process may hold. A longer line is no answer.
+const std::size_t piped_line_kept = std::size_t{16} << 20;
 
 // What a typed line too long to keep reads as: one character that neither
 // an operand nor the operation is, so the answer it was typed for is refused
@@ -189,16 +195,20 @@ std::istream &answer_stream(Answers &answers) {
 // Puts the next line, typed or piped, in text, once every prompt is shown;
 // false once input has ended.
 bool gather_line(Answers &answers) {
-    std::cout.flush();
     std::stringstream &in = answers.text;
     if (answers.source == Source::piped) {
         byteview::PipedLine line;
-        if (!byteview::read_piped_line(std::cin, answers.piped, line)) {
+        if (!byteview::next_piped_line(answers.piped, line, piped_line_kept)) {
             return false;
         }
-        in << line.text;
+        if (line.too_long) {
+            in.write(over_long_line, sizeof over_long_line);
+        } else {
+            in << line.text;
+        }
         return true;
     }
+    std::cout.flush();
     std::string line;
     const byteview::Typed typed = byteview::read_typed_line(line);
     if (typed == byteview::Typed::ended) {
@@ -224,6 +234,8 @@ std::istream &next_answer(Answers &answers) {
         if (!is_end_of_input((in >> std::ws).peek())) {
             break;
         }
+        // All gathered is used up: let it go before the next line.
+        in.str(std::string());
         in.clear();
         answers.ended = !gather_line(answers);
     }
@@ -253,11 +265,8 @@ int dialogue() {
     std::uint16_t operand1 = 0;
     std::uint16_t operand2 = 0;
     char operation = 0;
-    const Source source = byteview::typed_at_console()        ? Source::console
-                          : byteview::piped_answers_by_line() ? Source::piped
-                                                              : Source::stream;
     Answers answers;
-    answers.source = source;
+    answers.source = byteview::answer_source();
 
     std::cout << "Enter the first operand (uint16_t): ";
     if (!read_operand(next_answer(answers), operand1, Follower::blank_or_operation)) {

@@ -36,6 +36,10 @@
 // console_windows.inc also gives txtsearch's Windows code what it shares
 // with these: is_console_handle, write_to_console and
 // read_console_line_units.
+//
+// Below them, what both programs' dialogues do with them: where the answers
+// come from (answer_source), and a piped line read once every prompt is
+// shown (next_piped_line).
 #pragma once
 
 #include "common/piped_text.hpp"
@@ -45,3 +49,29 @@
 #else
 #include "console_posix.inc"
 #endif
+
+#include <iostream>
+
+namespace byteview {
+
+// Where the answers come from: standard input as the C runtime reads it
+// (stream); a Windows console, its lines read with read_typed_line
+// (console); or, on Windows, a pipe or a file, a line at a time with
+// read_piped_line (piped).
+enum class AnswerSource { stream, console, piped };
+
+inline AnswerSource answer_source() {
+    return typed_at_console()        ? AnswerSource::console
+           : piped_answers_by_line() ? AnswerSource::piped
+                                     : AnswerSource::stream;
+}
+
+// Shows every prompt written so far, then reads the next piped line of
+// standard input into line, keeping at most keep of it, as read_piped_line
+// does.
+inline bool next_piped_line(PipedInput &piped, PipedLine &line, std::size_t keep) {
+    std::cout.flush();
+    return read_piped_line(std::cin, piped, line, keep);
+}
+
+} // namespace byteview

@@ -80,12 +80,19 @@ inline Typed end_console_line(ConsoleLine &line) {
 
 // Appends the UTF-8 form of the UTF-16 units[0, n) to text; a lone
 // surrogate is written as the three bytes its value would take, which are
-// not UTF-8 and so no answer's characters.
-inline void append_utf8(std::string &text, const wchar_t *units, std::size_t n) {
+// not UTF-8 and so no answer's characters. Returns where in text the first
+// lone surrogate's bytes begin, or std::string::npos where there is none.
+inline std::size_t append_utf8(std::string &text, const wchar_t *units, std::size_t n) {
+    std::size_t lone_surrogate_at = std::string::npos;
     for (std::size_t i = 0, used = 0; i < n; i += used) {
+        const unsigned long code = code_point_at(units, n, i, used);
+        if (is_surrogate(code) && lone_surrogate_at == std::string::npos) {
+            lone_surrogate_at = text.size();
+        }
         char bytes[4];
-        text.append(bytes, utf8_bytes(code_point_at(units, n, i, used), bytes));
+        text.append(bytes, utf8_bytes(code, bytes));
     }
+    return lone_surrogate_at;
 }
 
 // Ends the line and sets text to its UTF-8 form, with a line feed for
@@ -94,7 +101,8 @@ inline Typed typed_line_text(ConsoleLine &line, std::string &text) {
     text.clear();
     const Typed typed = end_console_line(line);
     if (typed == Typed::line) {
-        append_utf8(text, line.units, line.kept);
+        // A lone surrogate's bytes are no answer's: the reader finds them.
+        static_cast<void>(append_utf8(text, line.units, line.kept));
         if (line.whole) {
             text += '\n';
         }

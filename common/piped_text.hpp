@@ -1,19 +1,24 @@
 // What a Windows answers file may open with: Notepad saves "UTF-8 with BOM"
 // with the byte order mark EF BB BF, and PowerShell 5.1's > writes UTF-16LE
 // after FF FE. Plain code on an input stream, so that it is tested on every
-// build; only the Windows build applies it (console_windows.inc), to piped
-// input, where Linux takes every byte as it comes.
+// build; the programs apply it on Windows alone, to piped input, where
+// piped_answers_by_line (console.hpp) says so, and Linux takes every byte as
+// it comes.
 //
 // The answers are read a line at a time, and the mark looked for at the
 // first read, once the first prompt is shown: a writer that waits for each
 // prompt before it sends the answer (Git Bash's terminal, an IDE's run pane,
-// a script) sees each one.
+// a script) sees each one. A line is kept up to the bound its reader gives,
+// and the rest read and dropped as it comes, so that no line, however long,
+// is held whole.
 #pragma once
 
 #include "common/console_line.hpp"
 
 #include <cstddef>
+#include <cstdio>
 #include <istream>
+#include <limits>
 #include <string>
 
 namespace byteview {
@@ -60,62 +65,75 @@ struct PipedInput {
     std::string taken;
 };
 
-// One line of piped answers, as UTF-8 for UTF-16LE input. lone_surrogate_at
-// is where in text the three bytes of the first lone surrogate begin, which
-// are its value's and not UTF-8; std::string::npos where there is none.
+// One line of piped answers, as UTF-8 for UTF-16LE input, at most the
+// bytes or UTF-16LE units of it its reader keeps. lone_surrogate_at is where in text
+// the three bytes of the first lone surrogate begin, which are its value's
+// and not UTF-8; std::string::npos where there is none. too_long where
+// more of the line came than was kept, which was read and dropped.
 struct PipedLine {
     std::string text;
     std::size_t lone_surrogate_at;
+    bool too_long;
 };
 
-// Appends the UTF-8 form of units to line's text, a lone surrogate as the
-// three bytes its value would take, as a console's is, with where the first
-// one begins.
-inline void append_piped_units(PipedLine &line, const std::wstring &units) {
-    for (std::size_t i = 0, used = 0; i < units.size(); i += used) {
-        const unsigned long code = code_point_at(units.data(), units.size(), i, used);
-        if (is_surrogate(code) && line.lone_surrogate_at == std::string::npos) {
-            line.lone_surrogate_at = line.text.size();
-        }
-        char bytes[4];
-        line.text.append(bytes, utf8_bytes(code, bytes));
+// The next UTF-16LE unit of in, an odd last byte a unit of its own, in
+// unit; false once input has ended.
+inline bool read_utf16le_unit(std::istream &in, wchar_t &unit) {
+    const int low = in.get();
+    if (low == std::char_traits<char>::eof()) {
+        return false;
     }
+    const int high = in.get();
+    unit = static_cast<wchar_t>(static_cast<unsigned>(low) |
+                                (high == std::char_traits<char>::eof() ? 0u : unsigned(high) << 8));
+    return true;
 }
 
 // Reads the next line of piped answers from in, up to and including its
-// line feed (the last line may have none), into line; at the first read it
-// looks for a byte order mark first. UTF-16LE is read unit by unit, an odd
-// last byte a unit of its own. Returns false when input has ended before
-// any byte of the line.
-inline bool read_piped_line(std::istream &in, PipedInput &piped, PipedLine &line) {
+// line feed (the last line may have none), into line, keeping at most keep
+// bytes as they come, or UTF-16LE units, each a byte or more of UTF-8; at
+// the first read it looks for a byte order mark first. Returns false when
+// input has ended before any byte of the line.
+inline bool read_piped_line(std::istream &in, PipedInput &piped, PipedLine &line,
+                            std::size_t keep) {
     line.text.clear();
     line.lone_surrogate_at = std::string::npos;
+    line.too_long = false;
     if (piped.text == PipedText::unknown) {
         piped.text = skip_byte_order_mark(in, piped.taken);
     }
     if (piped.text == PipedText::as_is) {
         line.text.swap(piped.taken);
-        std::string rest;
-        if (std::getline(in, rest)) {
-            line.text += rest;
-            if (!in.eof()) {
-                line.text += '\n';
+        for (int c = 0; line.text.size() < keep && (c = in.get()) != EOF;) {
+            line.text += static_cast<char>(c);
+            if (c == '\n') {
+                return true;
             }
+        }
+        const int next = in.peek();
+        if (next == '\n') {
+            line.text += static_cast<char>(in.get());
+        } else if (next != EOF) {
+            line.too_long = true;
+            in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
         }
         return !line.text.empty();
     }
     std::wstring units;
-    for (int low = in.get(); low != std::char_traits<char>::eof(); low = in.get()) {
-        const int high = in.get();
-        const unsigned unit = static_cast<unsigned>(low) |
-                              (high == std::char_traits<char>::eof() ? 0u : unsigned(high) << 8);
-        units += static_cast<wchar_t>(unit);
-        if (unit == '\n') {
+    bool any = false;
+    for (wchar_t unit = 0; read_utf16le_unit(in, unit);) {
+        any = true;
+        if (units.size() < keep) {
+            units += unit;
+        } else {
+            line.too_long = true;
+        }
+        if (unit == L'\n') {
             break;
         }
     }
-    append_piped_units(line, units);
-    return !units.empty();
+    line.lone_surrogate_at = append_utf8(line.text, units.data(), units.size());
+    return any;
 }
 
 } // namespace byteview

@@ -55,6 +55,16 @@ void fill_samples(Student &group_leader, Student &student1, Student &student2) {
     fill_student(student2, "Ivo Brantel", 2021, 3.9f, 0, 8, &group_leader);
 }
 
+// The array the report shows: byte-for-byte copies of the samples, in this
+// order (a member-wise copy may leave the padding unset).
+constexpr int record_count = 3;
+void fill_array(Student (&students)[record_count], const Student &group_leader,
+                const Student &student1, const Student &student2) {
+    std::memcpy(&students[0], &group_leader, sizeof(Student));
+    std::memcpy(&students[1], &student1, sizeof(Student));
+    std::memcpy(&students[2], &student2, sizeof(Student));
+}
+
 // The record in text form, one field a line and an empty line after them.
 [[maybe_unused]] void print_student(const Student &student) {
     std::cout << "Name: " << student.name << "\n"
@@ -78,11 +88,10 @@ void print_in_hex(const void *data, std::size_t size) {
 }
 
 // Where the sample's pointers outside the array point, which the report
-// prints nowhere: said beside the records report() builds, for the web
+// prints no line of: said beside the records report() builds, for the web
 // page's map (layout_web.inc).
 [[maybe_unused]] const char *const group_leader_target =
-    "the standalone group_leader record, which students[0] is a byte-for-byte copy of (the "
-    "report does not print its address)";
+    "the standalone group_leader record, which students[0] is a byte-for-byte copy of";
 
 } // namespace
 
@@ -98,15 +107,12 @@ int report() {
     Student student2;
     fill_samples(group_leader, student1, student2);
 
-    // Byte-for-byte copies: a member-wise copy may leave the padding unset.
-    Student students[3];
-    std::memcpy(&students[0], &group_leader, sizeof(Student));
-    std::memcpy(&students[1], &student1, sizeof(Student));
-    std::memcpy(&students[2], &student2, sizeof(Student));
+    Student students[record_count];
+    fill_array(students, group_leader, student1, student2);
 
     std::cout << "Address of array: " << static_cast<const void *>(students) << "\n";
     std::cout << "Size of array: " << sizeof students << " bytes\n\n";
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < record_count; ++i) {
         std::cout << "Address of students[" << i << "]: " << static_cast<const void *>(&students[i])
                   << "\n";
         std::cout << "Size of students[" << i << "]: " << sizeof students[i] << " bytes\n";

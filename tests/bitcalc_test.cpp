@@ -291,51 +291,144 @@ TEST(PipedText, AByteOrderMarkIsReadAndEverythingElseLeft) {
 }
 
 // Piped answers a line at a time, the mark looked for at the first read:
-// each line whole with its line feed, UTF-16LE as its characters in UTF-8.
+// each line whole with its line feed, UTF-16LE as its characters in UTF-8,
+// a line longer than is kept cut there and the rest of it dropped.
 TEST(PipedText, AnswersAreReadALineAtATime) {
     const std::size_t none = std::string::npos;
+    const std::size_t kept = 64;
+    const std::string longest(kept, 'a');
+    std::u16string too_long_units(kept + 3, u'b');
+    std::string too_long_utf16 = "\xff\xfe";
+    for (char16_t unit : too_long_units + u"\n2") {
+        too_long_utf16 += static_cast<char>(unit & 0xff);
+        too_long_utf16 += static_cast<char>(unit >> 8);
+    }
+    std::string e_acutes_then_lone = "\xff\xfe";
+    for (int i = 0; i < 50; ++i) {
+        e_acutes_then_lone += std::string("\xe9\0", 2);
+    }
+    e_acutes_then_lone += std::string("\x00\xd8", 2);
+    std::string e_acutes;
+    for (int i = 0; i < 50; ++i) {
+        e_acutes += "\xc3\xa9";
+    }
     const struct {
         const char *what;
         std::string input;
         std::vector<std::string> lines;
         std::size_t lone_surrogate_at; // of the first line
+        bool too_long;                 // the first line
     } table[] = {
-        {"bytes, a line each", "240\n^\n15", {"240\n", "^\n", "15"}, none},
-        {"nothing at all", "", {}, none},
-        {"a UTF-8 mark dropped", "\xef\xbb\xbf\x32\n", {"2\n"}, none},
+        {"bytes, a line each", "240\n^\n15", {"240\n", "^\n", "15"}, none, false},
+        {"nothing at all", "", {}, none, false},
+        {"a UTF-8 mark dropped", "\xef\xbb\xbf\x32\n", {"2\n"}, none, false},
         {"EF BB, then not BF: the two bytes open the first line",
          "\xef\xbb\x32\n3\n",
          {"\xef\xbb\x32\n", "3\n"},
-         none},
-        {"UTF-16LE with CR LF", std::string("\xff\xfe\x32\0\r\0\n\0^\0", 10), {"2\r\n", "^"}, none},
-        {"a letter of two UTF-8 bytes", std::string("\xff\xfe\xe9\0", 4), {"\xc3\xa9"}, none},
+         none,
+         false},
+        {"UTF-16LE with CR LF",
+         std::string("\xff\xfe\x32\0\r\0\n\0^\0", 10),
+         {"2\r\n", "^"},
+         none,
+         false},
+        {"a letter of two UTF-8 bytes",
+         std::string("\xff\xfe\xe9\0", 4),
+         {"\xc3\xa9"},
+         none,
+         false},
         {"a pair of surrogates",
          std::string("\xff\xfe\x3d\xd8\x00\xde", 6),
          {"\xf0\x9f\x98\x80"},
-         none},
+         none,
+         false},
         {"a lone surrogate, kept as its three bytes, and where",
          std::string("\xff\xfe\x61\0\x00\xd8\n\0", 8),
          {"a\xed\xa0\x80\n"},
-         1},
-        {"an odd last byte, a unit of its own", std::string("\xff\xfe\x61\0\x62", 5), {"ab"}, none},
-        {"a UTF-16LE mark alone", "\xff\xfe", {}, none},
+         1,
+         false},
+        {"a lone surrogate after 50 letters of two bytes: where, in bytes",
+         e_acutes_then_lone,
+         {e_acutes + "\xed\xa0\x80"},
+         100,
+         false},
+        {"an odd last byte, a unit of its own",
+         std::string("\xff\xfe\x61\0\x62", 5),
+         {"ab"},
+         none,
+         false},
+        {"a UTF-16LE mark alone", "\xff\xfe", {}, none, false},
+        {"the longest line kept, whole", longest + "\n2", {longest + "\n", "2"}, none, false},
+        {"a longer line: what is kept, the rest dropped",
+         longest + "aaa\n2",
+         {longest, "2"},
+         none,
+         true},
+        {"a longer line of UTF-16LE units",
+         too_long_utf16,
+         {std::string(kept, 'b'), "2"},
+         none,
+         true},
     };
     for (const auto &row : table) {
         SCOPED_TRACE(row.what);
         std::istringstream in(row.input);
         byteview::PipedInput piped{byteview::PipedText::unknown, {}};
-        byteview::PipedLine line{"left over", 7};
+        byteview::PipedLine line{"left over", 7, true};
         std::vector<std::string> lines;
         std::size_t first_lone = none;
-        while (byteview::read_piped_line(in, piped, line)) {
+        bool first_too_long = false;
+        while (byteview::read_piped_line(in, piped, line, kept)) {
             if (lines.empty()) {
                 first_lone = line.lone_surrogate_at;
+                first_too_long = line.too_long;
             }
             lines.push_back(line.text);
         }
         EXPECT_EQ(lines, row.lines);
         EXPECT_EQ(first_lone, row.lone_surrogate_at);
+        EXPECT_EQ(first_too_long, row.too_long);
         EXPECT_EQ(line.text, "");
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Piped answers on Windows are gathered a line at a time: blank lines that
+// are used up are let go, so that what is held stays a line's worth
+// however many blank lines come first; and a line longer than is kept is
+// no answer.
+TEST(GatheredAnswers, HoldOnlyWhatIsNotUsedUp) {
+    std::string blank_lines;
+    for (int i = 0; i < 2000; ++i) {
+        blank_lines += std::string(999, ' ') + "\n";
+    }
+    const struct {
+        const char *what;
+        std::string input;
+        bool read;
+        std::uint16_t operand;
+    } table[] = {
+        {"2000 blank lines, then the operand", blank_lines + "240 ^ 15\n", true, 240},
+        {"an operand after more blanks than a line keeps",
+         std::string(piped_line_kept, ' ') + "240\n", false, 0},
+    };
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.what);
+        std::istringstream piped(row.input);
+        std::streambuf *const saved = std::cin.rdbuf(piped.rdbuf());
+        std::ostringstream shown;
+        CoutRedirect prompts(shown);
+        Answers answers;
+        answers.source = Source::piped;
+        std::uint16_t operand = 0;
+        const bool read = read_operand(next_answer(answers), operand, Follower::blank_or_operation);
+        std::cin.rdbuf(saved);
+        EXPECT_EQ(read, row.read);
+        EXPECT_EQ(operand, row.operand);
+        EXPECT_LE(answers.text.str().size(), std::size_t{1000}) << "held";
     }
 }
 

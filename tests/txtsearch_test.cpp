@@ -664,7 +664,8 @@ TEST(PipedAnswer, ALoneSurrogateIsUnreadableAsAtAConsole) {
     for (const auto &row : table) {
         SCOPED_TRACE(row.what);
         char buffer[6];
-        const Answer got = piped_answer({row.text, row.lone_surrogate_at}, buffer, sizeof buffer);
+        const Answer got =
+            piped_answer({row.text, row.lone_surrogate_at, false}, buffer, sizeof buffer);
         EXPECT_EQ(got.line, row.result);
         EXPECT_EQ(std::string(buffer), row.stored);
     }

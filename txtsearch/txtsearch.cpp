@@ -48,6 +48,12 @@ namespace txtsearch {
 namespace {
 const std::size_t filename_capacity = 260;      // 259 bytes and a NUL
 const std::size_t search_string_capacity = 100; // 99 bytes and a NUL
+// The most of a piped line kept, in bytes or UTF-16 units, each a byte or
+// more of UTF-8: more than either answer holds, so that a line cut there is
+// too long to take.
+const std::size_t piped_line_kept = 1024;
+static_assert(filename_capacity < piped_line_kept && search_string_capacity < piped_line_kept,
+              "a piped line keeps less than an answer holds");
 // A typed line, and a piped name turned into UTF-8, are looked at in
 // console_line_units UTF-16 units (common/console_line.hpp): room for one unit for each
 // byte of the longest answer, and so for every unit of one that fits.
@@ -243,10 +249,10 @@ void drop_rest_of_line(std::istream &in) {
     in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
 }
 
-// Where the answers come from: the console, as typed (console); on Windows
-// a pipe or a file, a line at a time, as read_piped_line reads it (piped);
-// else std::cin, as bytes (stream).
-enum class Source { stream, console, piped };
+// Where the answers come from (answer_source, console.hpp): the console, as
+// typed; on Windows a pipe or a file, a line at a time; else std::cin, as
+// bytes.
+using Source = byteview::AnswerSource;
 
 struct Answers {
     Source source;
@@ -260,7 +266,7 @@ struct Answers {
 Answer piped_answer(const byteview::PipedLine &line, char *buffer, std::size_t capacity) {
     std::istringstream in(line.text);
     const Answer answer = read_line(in, buffer, capacity, true);
-    if (line.lone_surrogate_at != std::string::npos && line.lone_surrogate_at < capacity) {
+    if (line.lone_surrogate_at < capacity) {
         buffer[0] = '\0';
         return {Line::unreadable, 0};
     }
@@ -274,9 +280,8 @@ Answer read_answer(Answers &answers, char *buffer, std::size_t capacity) {
         return read_console_line(buffer, capacity);
     }
     if (answers.source == Source::piped) {
-        std::cout.flush();
         byteview::PipedLine line;
-        if (!byteview::read_piped_line(std::cin, answers.piped, line)) {
+        if (!byteview::next_piped_line(answers.piped, line, piped_line_kept)) {
             buffer[0] = '\0';
             return {Line::missing, 0};
         }
@@ -346,10 +351,7 @@ int ask_and_count(Text &text, Answers &answers) {
 // or the message that ends the run; returns the exit status.
 int dialogue() {
     using namespace txtsearch;
-    const Source source = byteview::typed_at_console()        ? Source::console
-                          : byteview::piped_answers_by_line() ? Source::piped
-                                                              : Source::stream;
-    Answers answers{source, {}};
+    Answers answers{byteview::answer_source(), {}};
     char filename[filename_capacity];
     std::cout << "Enter filename: ";
     const Answer name = read_name(answers, filename, sizeof filename);

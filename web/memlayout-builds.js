@@ -7,9 +7,12 @@
 // from its sizes and its bytes, or refused in one line. Nothing pasted
 // leaves the page.
 //
-//   byteviewBuilds.attach(section, words)  into the page's section for it; words
-//                                          is what a pointer outside the
-//                                          array points at (layout_web.inc)
+//   byteviewBuilds.attach(section, program)
+//                                          into the page's section for it;
+//                                          program is what the web build
+//                                          says of its array and pointers
+//                                          (layout_web.inc): records,
+//                                          leader_holder, group_leader_target
 (function () {
   'use strict';
 
@@ -18,7 +21,7 @@
   var explain = window.byteviewExplain;
 
   // Each build's layout in the shape the map reads, with its sample bytes.
-  function builds(words) {
+  function builds(program) {
     return window.byteviewLayouts.map(function (entry) {
       var described = entry.layout;
       return {
@@ -31,7 +34,8 @@
           align: described.align,
           fields: described.fields,
           gender_bit: described.gender_bit,
-          group_leader_target: words,
+          group_leader_target: program.group_leader_target,
+          leader_holder: program.leader_holder,
           little_endian: described.little_endian,
         },
       };
@@ -156,10 +160,10 @@
     return { fits: fits };
   }
 
-  function map_paste(text, all, verdict, box) {
+  function map_paste(text, all, records, verdict, box) {
     box.textContent = '';
     delete verdict.dataset.builds;
-    var checked = explain.check_report(text);
+    var checked = explain.check_report(text, records);
     if (checked.problem) {
       verdict.textContent = 'Not a whole memlayout report: ' + checked.problem + '.';
       verdict.dataset.outcome = 'refused';
@@ -178,11 +182,11 @@
         'record out alike; mapped with ' + taken.name + '\'s layout.');
     verdict.dataset.outcome = 'mapped';
     verdict.dataset.builds = found.fits.map(function (build) { return build.id; }).join(' ');
-    explain.memlayout(box, text.replace(/\r\n?/g, '\n'), taken.layout);
+    explain.memlayout(box, checked, taken.layout);
   }
 
-  function attach(section, words) {
-    var all = builds(words);
+  function attach(section, program) {
+    var all = builds(program);
     var target = all[0];
     section.querySelector('.builds-table-box').appendChild(table_of(all));
     var choice = section.querySelector('.build-choice');
@@ -201,7 +205,7 @@
     var verdict = section.querySelector('.paste-verdict');
     var pasted_map = section.querySelector('.paste-map');
     section.querySelector('.map-paste').addEventListener('click', function () {
-      map_paste(paste.value, all, verdict, pasted_map);
+      map_paste(paste.value, all, program.records, verdict, pasted_map);
     });
     section.dataset.builds = 'ready';
   }

@@ -4,17 +4,22 @@
 // pasted report, from that build's own layout (memlayout-builds.js): each
 // record's bytes field by field, each field from its bytes to its word to
 // its value, each gap with its reason, each byte's record, field, offset
-// and address next to it. Nothing here knows an offset, a size, a value or
-// a fact of the program's data of its own.
+// and address next to it. Nothing here knows an offset, a size or a value
+// of its own; what it says of the program's data comes from the program
+// (layout_web.inc), but for the report's own labels, which name each
+// record: students[i] in the array, student1 apart from it.
 //
 //   byteviewExplain.read_layout(module)   the layout, from a memlayout
 //                                         instance (a call that fails throws)
-//   byteviewExplain.memlayout(box, out, layout)
-//                                         into box; false, drawing nothing,
-//                                         where out is not the report
+//   byteviewExplain.memlayout(box, checked, layout)
+//                                         into box, a report check_report
+//                                         took; false, drawing nothing,
+//                                         where its records are not
+//                                         layout's
 //   byteviewExplain.record(box, bytes, layout, heading, note, differs)
 //                                         one record alone, of any build
-//   byteviewExplain.check_report(out)     the report's numbers and dumps,
+//   byteviewExplain.check_report(out, records)
+//                                         the report's numbers and dumps,
 //                                         or what is not the report's
 //   byteviewExplain.groups(layout)        a record's runs of bytes, field
 //                                         by field and gap by gap
@@ -50,78 +55,107 @@
       fields: fields,
       gender_bit: call('memlayout_gender_bit', 'number'),
       group_leader_target: call('memlayout_group_leader_target', 'string'),
+      leader_holder: call('memlayout_leader_holder', 'number'),
+      records: call('memlayout_record_count', 'number'),
       little_endian: call('memlayout_little_endian', 'number') === 1,
     };
   }
 
-  // The report's numbers and dumps, as { report }, or as { problem }, what
-  // in out is not the report's, in a few words: a line missing, a number
-  // that is not one, a dump of a size other than the one the report gives.
-  function check_report(out) {
+  // The report's numbers and dumps, as { report }, or as { problem }: what
+  // in out is not memlayout's report of an array of records records, in a
+  // few words. Every line is checked against the others: each record where
+  // the one before it ends, of the same size, the array at its first
+  // record, the dumps as long as the sizes say. A dump copied from a
+  // console comes as the lines the console showed it in, broken anywhere,
+  // a byte's two digits included: its lines are joined.
+  function check_report(out, records) {
     var lines = out.replace(/\r\n?/g, '\n').split('\n').map(function (line) { return line.trim(); });
     var problem = null;
-    // A line's text after its label, and the lines of hex bytes after it,
-    // joined: a console copies a long line as the lines it shows it in.
-    var hex_line = /^[0-9a-f]{2}( [0-9a-f]{2})*$/i;
-    var after = function (label) {
+    var refuse = function (words) {
+      problem = problem || words;
+    };
+    var line_of = function (label) {
       for (var i = 0; i < lines.length; i++) {
         if (lines[i].indexOf(label) === 0) {
-          var next = [];
-          for (var j = i + 1; j < lines.length && hex_line.test(lines[j]); j++) {
-            next.push(lines[j]);
-          }
-          return { text: lines[i].slice(label.length).trim(),
-            next: next.length > 0 ? next.join(' ') : lines[i + 1] || '' };
+          return i;
         }
       }
-      problem = problem || 'no line "' + label + '"';
-      return { text: '', next: '' };
+      refuse('no line "' + label + '"');
+      return -1;
+    };
+    var text_after = function (label) {
+      var at = line_of(label);
+      return at < 0 ? '' : lines[at].slice(label.length).trim();
     };
     var address = function (label) {
-      var text = after(label).text;
+      var text = text_after(label);
       if (!/^(0x)?[0-9a-f]{1,16}$/i.test(text)) {
-        problem = problem || 'the address after "' + label + '" is not a hex number';
+        refuse('the address after "' + label + '" is not a hex number');
         return 0n;
       }
       return BigInt(/^0x/i.test(text) ? text : '0x' + text);
     };
     var size = function (label, unit) {
-      var text = after(label).text;
-      var match = new RegExp('^([0-9]{1,9})' + unit + '$').exec(text);
+      var match = new RegExp('^([0-9]{1,9})' + unit + '$').exec(text_after(label));
       if (!match) {
-        problem = problem || 'the size after "' + label + '" is not a number' + (unit ? ' of bytes' : '');
+        refuse('the size after "' + label + '" is not a number' + (unit ? ' of bytes' : ''));
         return 0;
       }
       return parseInt(match[1], 10);
     };
+    var hex_line = /^[0-9a-f]{1,2}( [0-9a-f]{1,2})*$/i;
     var dump = function (label, bytes) {
-      var tokens = after(label).next.split(/\s+/).filter(Boolean);
+      var at = line_of(label);
+      var joined = '';
+      for (var j = at + 1; at >= 0 && j < lines.length && hex_line.test(lines[j]); j++) {
+        var broken = /(^| )[0-9a-f]$/i.test(joined) && /^[0-9a-f]( |$)/i.test(lines[j]);
+        joined += joined === '' || broken ? lines[j] : ' ' + lines[j];
+      }
+      var tokens = (joined || (at >= 0 && lines[at + 1]) || '').split(/\s+/).filter(Boolean);
       if (!tokens.every(function (token) { return /^[0-9a-f]{2}$/i.test(token); })) {
-        problem = problem || 'the line after "' + label + '" is not bytes in hex';
+        refuse('the line after "' + label + '" is not bytes in hex');
       } else if (tokens.length !== bytes) {
-        problem = problem || 'the line after "' + label + '" holds ' + tokens.length + ' bytes, not ' + bytes;
+        refuse('the line after "' + label + '" holds ' + tokens.length + ' bytes, not ' + bytes);
       }
       return tokens.map(function (h) { return parseInt(h, 16); });
     };
+    // The records counted first, before anything is read of them.
+    if (line_of('Address of array:') < 0) {
+      return { problem: problem };
+    }
+    var listed = lines.filter(function (line) { return line.indexOf('Address of students[') === 0; }).length;
+    if (listed !== records) {
+      return { problem: 'it lists ' + listed + ' record' + (listed === 1 ? '' : 's') + ', not the ' + records +
+        ' memlayout reports' };
+    }
     var report = {
       array: address('Address of array:'),
       array_size: size('Size of array:', ' bytes'),
       record: size('Size of students[0]:', ' bytes'),
-      name_address: address('Address of student1.name:'),
-      name_offset: size('Offset of name:', ''),
     };
-    var name_size = size('Size of name:', '');
-    report.name_bytes = dump('Size of name:', name_size);
-    report.bytes = dump('Hex representation of all array elements:', report.array_size);
-    if (!problem && (report.record === 0 || report.array_size % report.record !== 0)) {
-      problem = 'the array of ' + report.array_size + ' bytes is not a whole number of ' + report.record +
-        '-byte records';
+    var first = address('Address of students[0]:');
+    for (var r = 1; r < records && !problem; r++) {
+      var label = 'students[' + r + ']';
+      var at = address('Address of ' + label + ':');
+      var sized = size('Size of ' + label + ':', ' bytes');
+      if (!problem && sized !== report.record) {
+        refuse(label + ' is ' + sized + ' bytes, not the ' + report.record + ' of students[0]');
+      } else if (!problem && at !== first + BigInt(r * report.record)) {
+        refuse(label + ' is at ' + address_text(at) + ', not ' + report.record * r + ' bytes after students[0]');
+      }
     }
+    if (!problem && report.array !== first) {
+      refuse('the array is at ' + address_text(report.array) + ', not at its first record, ' + address_text(first));
+    }
+    if (!problem && report.array_size !== records * report.record) {
+      refuse('the array of ' + report.array_size + ' bytes is not ' + records + ' records of ' + report.record);
+    }
+    report.name_address = address('Address of student1.name:');
+    report.name_offset = size('Offset of name:', '');
+    var name_size = size('Size of name:', '');
+    report.name_bytes = problem ? [] : dump('Size of name:', name_size);
+    report.bytes = problem ? [] : dump('Hex representation of all array elements:', report.array_size);
     return problem ? { problem: problem } : { report: report };
-  }
-
-  function read_report(out) {
-    return check_report(out).report || null;
   }
 
   function address_text(value) {
@@ -216,21 +250,47 @@
       };
     }
     if (field.kind === 'pointer') {
-      var end_of_array = report.array + BigInt(report.bytes.length);
-      var where = value === 0n ? 'null' : value >= report.array && value < end_of_array ? 'inside' : 'outside';
-      var range = ' (' + address_text(report.array) + ' to ' + address_text(end_of_array - 1n) + ')';
-      var words = {
-        null: 'null: points nowhere',
-        inside: 'points inside the array' + range + ', to students[' +
-          ((value - report.array) / BigInt(report.record)) + ']',
-        outside: 'points outside the array' + range + ': to ' + layout.group_leader_target,
-      };
-      return { value: address_text(value), where: where, text: word + words[where] };
+      return pointer_words(value, word, layout, report);
     }
     return {
       value: String(value),
       text: word + String(value) + (bytes.length > 1 ? ' (' + order + ')' : ''),
     };
+  }
+
+  // Where a pointer of the report points: nowhere; into the array, at a
+  // record's start or into one of its fields; at the standalone
+  // group_leader record, whose address the report gives as the pointer of
+  // the record that holds it (layout.leader_holder); or elsewhere.
+  function pointer_words(value, word, layout, report) {
+    var end_of_array = report.array + BigInt(report.bytes.length);
+    var range = ' (' + address_text(report.array) + ' to ' + address_text(end_of_array - 1n) + ')';
+    var said = function (where, text) {
+      return { value: address_text(value), where: where, text: word + text };
+    };
+    if (value === 0n) {
+      return said('null', 'null: points nowhere');
+    }
+    if (value >= report.array && value < end_of_array) {
+      var into = value - report.array;
+      var record = 'students[' + (into / BigInt(report.record)) + ']';
+      var offset = Number(into % BigInt(report.record));
+      if (offset === 0) {
+        return said('inside', 'points inside the array' + range + ', to ' + record);
+      }
+      var field = owners(layout)[offset];
+      var lands = field ? 'byte ' + (offset - field.offset) + ' of its ' + field.name : 'its padding';
+      return said('inside', 'points inside the array' + range + ', ' + offset + ' bytes into ' + record +
+        ', at ' + lands + ': not at a record\'s start');
+    }
+    var leader = report.leader;
+    var held = leader === undefined ? '' : ', at ' + address_text(leader) + ', which students[' +
+      layout.leader_holder + '] holds';
+    if (value === leader) {
+      return said('leader', 'points outside the array' + range + ', to ' + layout.group_leader_target + held);
+    }
+    return said('outside', 'points outside the array' + range + ', to no record the report shows' +
+      (leader === undefined ? '' : ': the standalone group_leader record is' + held.slice(1)));
   }
 
   // Why the gap of the run at index at of runs is there: the field after it
@@ -455,11 +515,28 @@
     return line;
   }
 
-  function memlayout(box, out, layout) {
-    var report = layout && read_report(out);
-    if (!report || report.record !== layout.size || report.bytes.length % layout.size !== 0) {
+  // The standalone group_leader record's address, as the report gives it:
+  // the pointer of the record that holds it, where that points outside the
+  // array; or undefined.
+  function leader_of(report, layout) {
+    var pointer = layout.fields.filter(function (field) { return field.kind === 'pointer'; })[0];
+    if (!pointer || layout.leader_holder < 0) {
+      return undefined;
+    }
+    var start = layout.leader_holder * layout.size + pointer.offset;
+    var value = unsigned_of(report.bytes.slice(start, start + pointer.size), layout.little_endian);
+    var inside = value >= report.array && value < report.array + BigInt(report.bytes.length);
+    return value === 0n || inside ? undefined : value;
+  }
+
+  // The report, checked (check_report), mapped into box with layout; false,
+  // drawing nothing, where its records are not of layout's size.
+  function memlayout(box, checked, layout) {
+    if (!layout || !checked.report || checked.report.record !== layout.size) {
       return false;
     }
+    var report = Object.assign({}, checked.report, { leader: undefined });
+    report.leader = leader_of(report, layout);
     var records = report.bytes.length / layout.size;
     var detail = map_head(box, 'The array\'s bytes, field by field', 'Each cell is a byte of the dump ' +
       'above, in memory order; this build is ' + order_words[layout.little_endian] + '.',

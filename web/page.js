@@ -45,7 +45,9 @@
     },
     memlayout: function (terminal) {
       show_explanation(terminal, function (box) {
-        return explain.memlayout(box, terminal.output(), terminal.layout);
+        var layout = terminal.layout;
+        return layout !== null && explain.memlayout(box, explain.check_report(terminal.output(), layout.records),
+          layout);
       });
     },
     // Drawn once txtsearch's own search has looked at the file again, and
@@ -88,12 +90,13 @@
     terminals[name] = new window.byteviewTerminal(section, programs[name]);
   });
   picked.attach(terminals.txtsearch, factories.txtsearch);
-  // Every build's record beside the page's own, with the words on its
-  // pointers from an instance of memlayout that never runs.
+  // Every build's record beside the page's own, with what the program says
+  // of its array and pointers from an instance of memlayout that never runs.
   factories.memlayout({ print: nothing, printErr: nothing }).then(function (module) {
     var layout = read_layout(module);
-    window.byteviewBuilds.attach(document.querySelector('section.builds'),
-      layout ? layout.group_leader_target : '');
+    window.byteviewBuilds.attach(document.querySelector('section.builds'), layout || {
+      group_leader_target: '', leader_holder: -1, records: 0,
+    });
   });
 
   Object.keys(terminals).forEach(function (name) { terminals[name].start(false); });

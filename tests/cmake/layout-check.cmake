@@ -13,6 +13,7 @@ if(NOT status EQUAL 0)
 endif()
 string(REPLACE "\r" "" got "${got}")
 file(READ ${EXPECTED} expected)
+string(REPLACE "\r" "" expected "${expected}")
 if(NOT got STREQUAL expected)
   string(JOIN " " command ${COMMAND})
   message(FATAL_ERROR "This build lays the record out otherwise than ${EXPECTED} says.\n"

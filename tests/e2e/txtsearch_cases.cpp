@@ -823,6 +823,10 @@ TEST(TxtsearchOnWindows, ALoneSurrogateInAUtf16AnswersFileIsRefused) {
         {"as the name", u"\xd800\r\nx\r\n", "Enter filename: ", "Invalid filename.\n"},
         {"as the search string", u"notes.txt\r\n\xd800\r\n",
          "Enter filename: Enter string to search: ", "Invalid search string.\n"},
+        // 100 bytes of UTF-8 before it: too long before the surrogate comes.
+        {"after 50 e acutes in the search string",
+         u"notes.txt\r\n" + std::u16string(50, u'\u00e9') + u"\xd800\r\n",
+         "Enter filename: Enter string to search: ", "Search string too long.\n"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.what);

@@ -312,7 +312,7 @@ test('memlayout\'s byte map holds the dump\'s bytes, field by field, decoded in 
   assert.strictEqual(leaders[0], '0x0');
   assert.strictEqual(leaders[1], leaders[2]);
   assert.deepStrictEqual(map.records.map((record) => record.fields.find((f) => f.name === 'group_leader').where),
-    ['null', 'outside', 'outside']);
+    ['null', 'leader', 'leader']);
   assert.deepStrictEqual(map.name, dumpAfter(report.out, 'Size of name: '));
   assert.match(await memlayout.locator('pre.source').textContent(),
     /^struct Student \{\n    char name\[17\];\n[^]*Student \*group_leader;\n\};$/);
@@ -1029,7 +1029,8 @@ async function mapOf(page, change) {
     lines[at] = bytes.join(' ') + ' ';
     const box = document.createElement('div');
     document.body.appendChild(box);
-    const drawn = window.byteviewExplain.memlayout(box, lines.join('\n'), terminal.layout);
+    const checked = window.byteviewExplain.check_report(lines.join('\n'), terminal.layout.records);
+    const drawn = window.byteviewExplain.memlayout(box, checked, terminal.layout);
     const records = Array.from(box.querySelectorAll('.map-record[data-record]'), (record) =>
       Object.fromEntries(Array.from(record.querySelectorAll('.map-field'), (field) => [field.dataset.field, {
         cells: Array.from(field.querySelectorAll('.byte'), (cell) => cell.textContent),
@@ -1069,8 +1070,27 @@ test('the map writes each byte as two hex digits and reads each field as its byt
     const size = BigInt(/^Size of array: (\d+) bytes$/m.exec(out)[1]);
     return `(0x${first.toString(16)} to 0x${(first + size - 1n).toString(16)})`;
   });
-  assert.ok(third.group_leader.text.endsWith(`points outside the array ${range}: to ${target}`), third.group_leader.text);
+  assert.ok(third.group_leader.text.endsWith(`points outside the array ${range}, to no record the report shows`),
+    third.group_leader.text);
   assert.ok(second.group_leader.text.endsWith(`points inside the array ${range}, to students[1]`), second.group_leader.text);
+
+  // Each pointer for what it is: 8 bytes into the array lands in
+  // students[0]'s name; the standalone record is where students[1] points,
+  // and a pointer elsewhere outside the array is to no record shown.
+  const leader = '-4096';
+  const pointed = await mapOf(page, [[36 + 32, leader], [72 + 32, '8']]);
+  const [, holder, into] = pointed.records;
+  assert.strictEqual(into.group_leader.where, 'inside');
+  assert.ok(into.group_leader.text.endsWith(`points inside the array ${range}, 8 bytes into students[0], at byte 8 ` +
+    'of its name: not at a record\'s start'), into.group_leader.text);
+  assert.strictEqual(holder.group_leader.where, 'leader');
+  const at = holder.group_leader.text.split(' ')[0];
+  assert.ok(holder.group_leader.text.endsWith(`points outside the array ${range}, to ${target}, at ` +
+    `0x${BigInt(at).toString(16)}, which students[1] holds`), holder.group_leader.text);
+  const elsewhere = await mapOf(page, [[36 + 32, leader], [72 + 32, '-8192']]);
+  assert.strictEqual(elsewhere.records[2].group_leader.where, 'outside');
+  assert.match(elsewhere.records[2].group_leader.text, new RegExp(`, to no record the report shows: the standalone ` +
+    `group_leader record is at 0x${BigInt(at).toString(16)}, which students\\[1\\] holds$`));
   // "Oren Talbrik" in 17 bytes: 5 NULs after it.
   assert.strictEqual(first.name.text, '"Oren Talbrik", then 5 NUL bytes');
 }));
@@ -1245,11 +1265,14 @@ test('the map reads a double and says why tail padding is there, for a layout th
     const out = terminal.output()
       .replace(/^Size of array: \d+ bytes$/m, 'Size of array: 120 bytes')
       .replace(/^Size of students\[(\d)\]: \d+ bytes$/gm, 'Size of students[$1]: 40 bytes')
+      .replace(/^Address of students\[(\d)\]: (\S+)$/gm, (all, i) => `Address of students[${i}]: 0x` +
+        (BigInt(/^Address of array: (\S+)$/m.exec(terminal.output())[1]) + BigInt(40 * i)).toString(16))
       .replace(/(Hex representation of all array elements:\n).*\n/, (all, head) =>
         head + [record, record, record].map((r) => r.join(' ')).join(' ') + ' \n');
     const box = document.createElement('div');
     document.body.appendChild(box);
-    const drawn = window.byteviewExplain.memlayout(box, out, layout);
+    const checked = window.byteviewExplain.check_report(out, layout.records);
+    const drawn = window.byteviewExplain.memlayout(box, checked, layout);
     const texts = Array.from(box.querySelectorAll('.map-record[data-record="0"] .map-field'), (field) =>
       [field.dataset.field, field.dataset.offset, field.querySelector('.map-value').textContent]);
     box.remove();
@@ -1303,9 +1326,10 @@ test('the record on every build: s390x writes 2019 as 07 e3, x86-64 takes 40 byt
 
   const rows = await memlayout.locator('.builds-table tbody tr').evaluateAll((trs) => trs.map((tr) =>
     [tr.dataset.build, tr.classList.contains('differs'), Array.from(tr.cells, (c) => c.textContent)]));
-  assert.deepStrictEqual(rows.map(([build]) => build), ['windows-x86', 'linux-x86-32', 'linux-x86-64',
-    'linux-aarch64', 'linux-armhf', 'linux-s390x', 'web']);
   const row = (build) => rows.find(([id]) => id === build);
+  assert.deepStrictEqual(rows.map(([build]) => build), ['windows-x86', 'windows-x86_64', 'linux-x86-32',
+    'linux-x86-64', 'linux-aarch64', 'linux-armhf', 'linux-s390x', 'web']);
+  assert.deepStrictEqual(row('windows-x86_64')[2].slice(0, 3), ['64-bit x86 Windows', '40 bytes', '8 bytes']);
   assert.deepStrictEqual(row('linux-aarch64')[2].slice(1, 3), ['40 bytes', '8 bytes']);
   assert.strictEqual(row('linux-aarch64')[1], true);
   assert.strictEqual(row('linux-s390x')[2][4], '07 e3');
@@ -1346,19 +1370,35 @@ test('a pasted report is mapped with the layout of the build that printed it; a 
   const report = native('memlayout', '').out;
   const mapped = await paste(report.replace(/\n/g, '\r\n'));
   assert.deepStrictEqual(mapped, {
-    outcome: 'mapped', builds: 'linux-x86-64 linux-aarch64', records: 3,
-    text: 'Fits x86-64 Linux and aarch64 Linux, which lay the record out alike; mapped with x86-64 Linux\'s layout.',
+    outcome: 'mapped', builds: 'windows-x86_64 linux-x86-64 linux-aarch64', records: 3,
+    text: 'Fits 64-bit x86 Windows, x86-64 Linux and aarch64 Linux, which lay the record out alike; ' +
+      'mapped with 64-bit x86 Windows\'s layout.',
   });
   const leader = await memlayout.locator('.paste-map .map-record[data-record="1"] .map-field[data-field="group_leader"]');
   assert.strictEqual(await leader.getAttribute('data-offset'), '32');
   assert.strictEqual(await leader.locator('.byte').count(), 8);
-  assert.strictEqual(await leader.getAttribute('data-where'), 'outside');
+  assert.strictEqual(await leader.getAttribute('data-where'), 'leader');
 
-  // The same, copied from a console 120 columns wide, which breaks the dump
-  // into the lines it shows.
+  const cells = async () => memlayout.locator('.paste-map .map-record:not(.standalone) .byte')
+    .evaluateAll((bytes) => bytes.map((b) => b.textContent).join(' '));
   const dumped = /Hex representation of all array elements:\n(.*)\n/.exec(report)[1];
-  const wrapped = await paste(report.replace(dumped, dumped.match(/.{1,120}/g).join('\n')));
-  assert.deepStrictEqual([wrapped.outcome, wrapped.records], ['mapped', 3]);
+  assert.strictEqual(await cells(), dumped.trim());
+
+  // The same, copied from a console 80, 100 or 120 columns wide, which
+  // breaks each long line into the lines it shows, inside a byte or
+  // between two, and drops the spaces a line ends in.
+  for (const columns of [80, 100, 120]) {
+    const console = report.split('\n').map((line) => (line.match(new RegExp(`.{1,${columns}}`, 'g')) || [''])
+      .map((piece) => piece.trimEnd()).join('\n')).join('\n');
+    assert.ok(columns === 120 || /[0-9a-f]\n[0-9a-f] /.test(console), `${columns} columns break a byte`);
+    const wrapped = await paste(console);
+    assert.deepStrictEqual([wrapped.outcome, wrapped.records], ['mapped', 3], `${columns} columns`);
+    assert.strictEqual(await cells(), dumped.trim(), `${columns} columns`);
+  }
+
+  // Visual Studio's %p: 16 uppercase digits, no 0x.
+  const msvc = report.replace(/0x([0-9a-f]+)/g, (_, digits) => digits.toUpperCase().padStart(16, '0'));
+  assert.deepStrictEqual([(await paste(msvc)).outcome, (await paste(msvc)).records], ['mapped', 3]);
 
   // The page's own run's report: a 36-byte record, which four builds make alike.
   const own = await ended(programSection(page, 'memlayout'));
@@ -1373,16 +1413,49 @@ test('a pasted report is mapped with the layout of the build that printed it; a 
       '"Hex representation of all array elements:" holds 118 bytes, not 120.'],
     [report.replace(/^Address of array: .*$/m, 'Address of array: here'),
       'Not a whole memlayout report: the address after "Address of array:" is not a hex number.'],
-    [report.replace(/^Size of students\[0\]: 40/m, 'Size of students[0]: 24').replace(/^Size of array: 120/m, 'Size of array: 72')
+    [report.replace(/^Size of (students\[\d\]): 40/mg, 'Size of $1: 24').replace(/^Size of array: 120/m, 'Size of array: 72')
+      .replace(/^Address of students\[(\d)\]: .*$/mg, (_, i) => `Address of students[${i}]: ` +
+        `0x${(BigInt(/^Address of array: (\S+)$/m.exec(report)[1]) + BigInt(24 * i)).toString(16)}`)
       .replace(dump, dump.split(' ').slice(0, 72).join(' ')),
       'No build above makes records of 24 bytes with a 17-byte name at 0.'],
+    [report.replace(/^(Address|Size) of students\[[12]\]: .*\n/mg, ''),
+      'Not a whole memlayout report: it lists 1 record, not the 3 memlayout reports.'],
+    [report.replace(/^(Size of students\[2\]: .*\n)/m, '$1Address of students[3]: 0x10\nSize of students[3]: 40 bytes\n'),
+      'Not a whole memlayout report: it lists 4 records, not the 3 memlayout reports.'],
+    [report.replace(/^Size of students\[1\]: 40/m, 'Size of students[1]: 999'),
+      'Not a whole memlayout report: students[1] is 999 bytes, not the 40 of students[0].'],
+    [report.replace(/^(Address of students\[2\]: 0x[0-9a-f]*)[0-9a-f]$/m, '$1f'),
+      new RegExp('^Not a whole memlayout report: students\\[2\\] is at 0x[0-9a-f]+f, not 80 bytes after students\\[0\\]\\.$')],
+    [report.replace(/^Address of array: 0x[0-9a-f]+$/m, 'Address of array: 0x10'),
+      /^Not a whole memlayout report: the array is at 0x10, not at its first record, 0x[0-9a-f]+\.$/],
+    [report.replace(/^Size of array: 120/m, 'Size of array: 121'),
+      'Not a whole memlayout report: the array of 121 bytes is not 3 records of 40.'],
+    [report.replace(/^Size of array: 120 bytes/m, 'Size of array: 120 bytes!'),
+      'Not a whole memlayout report: the size after "Size of array:" is not a number of bytes.'],
+    [report.replace(dump, dump + ' 00'), 'Not a whole memlayout report: the line after ' +
+      '"Hex representation of all array elements:" holds 121 bytes, not 120.'],
+    [report.replace(dump, dump.replace(/^4f/, 'zz')), 'Not a whole memlayout report: the line after ' +
+      '"Hex representation of all array elements:" is not bytes in hex.'],
+    [report.replace(/^Size of name: 17/m, 'Size of name: 16'),
+      'Not a whole memlayout report: the line after "Size of name:" holds 17 bytes, not 16.'],
+    [report.replace(/^Offset of name: 0/m, 'Offset of name: 4'),
+      'No build above makes records of 40 bytes with a 17-byte name at 4.'],
     [report.replace(dump, dump.replace(/^4f/, '4e')),
-      'Records of 40 bytes, but students[0]\'s bytes are not those of any build above (x86-64 Linux, aarch64 Linux, s390x Linux).'],
+      'Records of 40 bytes, but students[0]\'s bytes are not those of any build above (64-bit x86 Windows, ' +
+      'x86-64 Linux, aarch64 Linux, s390x Linux).'],
   ];
   for (const [text, words] of refusals) {
     const refused = await paste(text);
-    assert.deepStrictEqual(refused, { outcome: 'refused', builds: null, text: words, records: 0 }, JSON.stringify(text.slice(0, 40)));
+    const said = typeof words === 'string' ? words : (words.exec(refused.text) || [words.source])[0];
+    assert.deepStrictEqual(refused, { outcome: 'refused', builds: null, text: said, records: 0 }, String(words));
   }
+  // A paste of many records is refused at once, drawing nothing.
+  const many = report.replace(/^(Size of students\[2\]: .*\n)/m, (line) => line +
+    Array.from({ length: 10000 }, (_, i) => `Address of students[${i + 3}]: 0x1\nSize of students[${i + 3}]: 40 bytes\n`).join(''));
+  await memlayout.locator('.report-paste').evaluate((box, text) => { box.value = text; }, many);
+  await memlayout.locator('.map-paste').click();
+  assert.strictEqual(await memlayout.locator('.paste-verdict').textContent(),
+    'Not a whole memlayout report: it lists 10003 records, not the 3 memlayout reports.');
 }));
 
 // Runs txtsearch on name for pattern, once the files are picked, and reads
