@@ -33,10 +33,11 @@ set(BYTEVIEW_LAST_PACKAGE_TIME 4354819198) # 2107-12-31 23:59:58 UTC
 function(byteview_package_time_error out seconds)
   set(reason "")
   string(LENGTH "${seconds}" digits)
-  # Ten digits at most before comparing, so that no number is too large to compare.
-  if(NOT seconds MATCHES "^[0-9]+$" OR digits GREATER 10 OR seconds LESS BYTEVIEW_FIRST_PACKAGE_TIME
+  # Ten digits at most before comparing, so that no number is too large to
+  # compare; and no leading zero, which a shell's arithmetic reads as octal.
+  if(NOT seconds MATCHES "^[1-9][0-9]*$" OR digits GREATER 10 OR seconds LESS BYTEVIEW_FIRST_PACKAGE_TIME
      OR seconds GREATER BYTEVIEW_LAST_PACKAGE_TIME)
-    set(reason "SOURCE_DATE_EPOCH must be a whole number of seconds from "
+    set(reason "SOURCE_DATE_EPOCH must be a whole number of seconds, without leading zeros, from "
                "${BYTEVIEW_FIRST_PACKAGE_TIME} (1980-01-01 00:00:00 UTC) to "
                "${BYTEVIEW_LAST_PACKAGE_TIME} (2107-12-31 23:59:58 UTC), the times a zip, a tar "
                "archive and touch all hold: ${seconds}")

@@ -55,7 +55,7 @@
     txtsearch: function (terminal) {
       var run = terminal.run_id;
       var box = document.createElement('div');
-      window.byteviewCount.explain(box, terminal.output(), terminal.answered, function () {
+      window.byteviewCount.explain(box, terminal.output(), terminal.answered, terminal.files_read, function () {
         return factories.txtsearch({ print: nothing, printErr: nothing }).then(function (module) {
           picked.prepare(quiet, module);
           return module;

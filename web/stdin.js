@@ -140,6 +140,9 @@ mergeInto(LibraryManager.library, {
   $byteviewReadFile__deps: ['$Asyncify', '$byteviewPieces', '$byteviewResized'],
   $byteviewReadFile: function (stream, file, iov, iovcnt, pnum) {
     var run = Module['byteviewRun'] || { stopped: false };
+    if (run.files_read) {
+      run.files_read.set(stream.node.name, file);
+    }
     var piece = 8 << 20;
     var spans = [];
     var want = 0;
@@ -216,11 +219,18 @@ mergeInto(LibraryManager.library, {
       function next(buffer) {
         var ask = Math.min(piece, expected - total);
         if (ask === 0) {
-          // A read to the end as picked: the file must end there too.
+          // A read to the end as picked: the file must end there too. And a
+          // file changed while it was read, where the browser tells (a
+          // slice of a changed file fails to read in Chromium and WebKit),
+          // fails the read, so that no count mixes two files' bytes.
           var last = at + total === file.size ? reader.more() : Promise.resolve(false);
           last.then(function (more) {
             reader.cancel().catch(function () {});
-            end(more ? byteviewResized(file) : null);
+            if (more) {
+              end(byteviewResized(file));
+              return;
+            }
+            file.slice(0, 1).arrayBuffer().then(function () { end(null); }, end);
           }, fail);
           return;
         }

@@ -61,6 +61,7 @@
     this.end_button = section.querySelector('.end');
     this.run_id = 0;
     this.run = null;
+    this.files_read = new Map(); // the last finished run's (see start)
     this.bytes_read = 0;
     this.scrolling = false;
     this.explain = section.querySelector('.explain');
@@ -78,6 +79,9 @@
       }
     });
     this.line.addEventListener('keydown', function (event) { self.key(event); });
+    // The finished terminal takes the focus from its input line.
+    this.box.tabIndex = -1;
+    this.box.addEventListener('keydown', function (event) { self.ended_key(event); });
     this.line.addEventListener('paste', function (event) { self.paste(event); });
     this.run_button.addEventListener('click', function () { self.start(true); });
     this.end_button.addEventListener('click', function () { self.end_input(); });
@@ -246,7 +250,7 @@
   Terminal.prototype.stop = function () {
     var run = this.run;
     this.run = null;
-    if (!run || run.ended) {
+    if (!run) {
       return false;
     }
     run.stopped = true;
@@ -285,13 +289,17 @@
     this.set_running(true);
     var input = this.input;
     // The run as stdin.js sees it: whether it was stopped, the readers of a
-    // picked file it waits for (and their kind: 'byob' or 'slices'), and
-    // what it read of picked files, shown on the section.
+    // picked file it waits for (and their kind: 'byob' or 'slices'), the
+    // picked File it read under each name (files_read), and counted(bytes),
+    // which adds what it read of picked files to the page's total over all
+    // runs, shown on the section (data-bytes-read); and whether its program
+    // has ended (ended).
     var run = {
       input: input,
       stopped: false,
       ended: false,
       readers: [],
+      files_read: new Map(),
       counted: function (bytes) {
         self.bytes_read += bytes;
         self.section.dataset.bytesRead = String(self.bytes_read);
@@ -350,26 +358,45 @@
     });
   };
 
-  Terminal.prototype.finish = function (status) {
-    if (this.section.dataset.exitStatus !== undefined) {
-      return;
-    }
+  // Ends the run on the page, its output shown whole, with its exit status
+  // (exit_status, and the status line's words); where the learner was
+  // typing, the focus stays on the finished terminal, where a key opens no
+  // new run (ended_key).
+  Terminal.prototype.teardown = function (exit_status, words, failed) {
     this.flush(true);
     var typing = document.activeElement === this.line;
+    this.files_read = this.run ? this.run.files_read : new Map();
     this.run = null;
     this.input = null;
     this.instance = null;
     this.set_running(false);
-    this.section.dataset.exitStatus = String(status);
-    this.status.textContent = 'exit status ' + status + (status === 0 ? ': done'
-      : status === 1 ? ': the red line says what could not be used' : '');
-    this.status.className = status === 0 ? 'status' : 'status failed';
+    this.section.dataset.exitStatus = exit_status;
+    this.status.textContent = words;
+    this.status.className = failed ? 'status failed' : 'status';
     if (typing) {
-      this.run_button.focus({ preventScroll: true });
+      this.box.focus({ preventScroll: true });
     }
+  };
+
+  Terminal.prototype.finish = function (status) {
+    if (this.section.dataset.exitStatus !== undefined) {
+      return;
+    }
+    this.teardown(String(status), 'exit status ' + status + (status === 0 ? ': done'
+      : status === 1 ? ': the red line says what could not be used' : ''), status !== 0);
     if (status === 0) {
       this.program.explain(this);
     }
+  };
+
+  // Enter on a finished terminal: its output stays; the page says how to
+  // run the program again.
+  Terminal.prototype.ended_key = function (event) {
+    if (event.key !== 'Enter' || event.target !== this.box || !this.line.disabled) {
+      return;
+    }
+    event.preventDefault();
+    this.show('note', '[the run has ended: Run again starts a new one]\n');
   };
 
   Terminal.prototype.set_status = function (text) {
@@ -388,18 +415,8 @@
 
   Terminal.prototype.failed = function (message) {
     this.flush(true);
-    var typing = document.activeElement === this.line;
     this.show('note', '\n[' + message + ']\n');
-    this.run = null;
-    this.input = null;
-    this.instance = null;
-    this.set_running(false);
-    this.section.dataset.exitStatus = 'none';
-    this.status.textContent = 'stopped without an exit status';
-    this.status.className = 'status failed';
-    if (typing) {
-      this.run_button.focus({ preventScroll: true });
-    }
+    this.teardown('none', 'stopped without an exit status', true);
   };
 
   window.byteviewTerminal = Terminal;

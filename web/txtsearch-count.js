@@ -7,11 +7,13 @@
 // its line drawn, one row an occurrence, so that occurrences that overlap
 // show the bytes they share.
 //
-//   byteviewCount.explain(box, out, answered, make_module)
+//   byteviewCount.explain(box, out, answered, files_read, make_module)
 //     into box, from the run's output and what was typed in it, with
-//     make_module() giving a promise of an instance of txtsearch whose
-//     folder holds the run's files; a promise of whether it drew
-//     anything (not where out is not a count).
+//     files_read the picked File the run read under each name, the one
+//     read again, whatever was picked since, and make_module() giving a
+//     promise of an instance of txtsearch whose folder holds the run's
+//     files; a promise of whether it drew anything (not where out is not
+//     a count).
 (function () {
   'use strict';
 
@@ -171,19 +173,22 @@
     });
   }
 
-  // The file's bytes: a picked File, read again, or a file of the module's
-  // own; null where it is not there or too large to explain.
-  function bytes_of(module, name) {
+  // The file's bytes: the picked File the run read, read again, or a file
+  // of the module's own; null where it is not there, { too_large } where it
+  // is too large to explain, { failed } where the File can no longer be
+  // read (changed on disk since).
+  function bytes_of(module, name, files_read) {
     var node;
     try {
       node = module.FS.lookupPath(name).node;
     } catch (e) {
       return Promise.resolve(null);
     }
-    var file = node.byteviewFile;
+    var file = files_read.get(node.name) || node.byteviewFile;
     if (file) {
       return file.size > largest_explained ? Promise.resolve({ too_large: file.size })
-        : file.arrayBuffer().then(function (buffer) { return new Uint8Array(buffer); });
+        : file.arrayBuffer().then(function (buffer) { return new Uint8Array(buffer); },
+          function (error) { return { failed: error }; });
     }
     try {
       return Promise.resolve(module.FS.readFile(name));
@@ -192,7 +197,7 @@
     }
   }
 
-  function explain(box, out, answered, make_module) {
+  function explain(box, out, answered, files_read, make_module) {
     var result = /Occurrences of '(.*)': (\d+)\n?$/.exec(out);
     var name = answered.split('\n')[0];
     if (!result || name === '') {
@@ -201,9 +206,15 @@
     var pattern = result[1];
     var counted = Number(result[2]);
     return make_module().then(function (module) {
-      return bytes_of(module, name).then(function (bytes) {
+      return bytes_of(module, name, files_read).then(function (bytes) {
         if (!bytes) {
           return false;
+        }
+        if (bytes.failed) {
+          box.appendChild(element('p', 'count-facts', name + ' cannot be read again as it was counted (the ' +
+            'browser said ' + bytes.failed.name + '): it changed on disk since, so where the occurrences lie ' +
+            'is not drawn. Pick it again and Run again to count it as it is.'));
+          return true;
         }
         if (bytes.too_large) {
           box.appendChild(element('p', 'count-facts', 'Where the occurrences lie is drawn for files up to ' +

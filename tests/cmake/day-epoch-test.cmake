@@ -20,8 +20,10 @@ endforeach()
 
 # The times a package holds as they are: the first and last of the range,
 # and refused, one past either end, a time with more digits than any number
-# can be compared with, a negative one and one that is no number.
-foreach(row "315532800=ok" "4354819198=ok" "1700000001=ok" "315532799=refused"
+# can be compared with, a negative one, one that is no number, and ones
+# with leading zeros, which a shell would read as octal or not at all.
+foreach(row "315532800=ok" "4354819198=ok" "1700000001=ok" "0400000000=refused" "0315532800=refused"
+            "00000000001700000001=refused" "315532799=refused"
             "4354819199=refused" "253402300800=refused" "32503680000=refused"
             "99999999999999999999999=refused" "-1=refused" "17e8=refused" "=refused")
   string(REGEX MATCH "^([^=]*)=(.*)$" row "${row}")
@@ -33,7 +35,7 @@ foreach(row "315532800=ok" "4354819198=ok" "1700000001=ok" "315532799=refused"
   else()
     message(SEND_ERROR "SOURCE_DATE_EPOCH=${seconds}: '${reason}', where it should be ${want}")
   endif()
-  if(reason AND NOT reason MATCHES "^SOURCE_DATE_EPOCH must be a whole number of seconds from 315532800 .* to 4354819198 .*: ${seconds}$")
+  if(reason AND NOT reason MATCHES "^SOURCE_DATE_EPOCH must be a whole number of seconds, without leading zeros, from 315532800 .* to 4354819198 .*: ${seconds}$")
     message(SEND_ERROR "SOURCE_DATE_EPOCH=${seconds}: the reason does not name the range: ${reason}")
   endif()
 endforeach()

@@ -430,8 +430,16 @@ test('the status says waiting for input while a program waits, and what its exit
   assert.strictEqual(await bitcalc.locator('.status').textContent(), 'waiting for input');
   await answer(page, 'bitcalc', ['^', '15']);
   assert.strictEqual((await ended(bitcalc)).statusText, 'exit status 0: done');
-  // The input line had focus; it goes to Run again.
-  assert.strictEqual(await page.evaluate(() => document.activeElement.className), 'run');
+  // The input line had focus; it goes to the finished terminal, where
+  // Enter keeps the output and only says how to run again.
+  assert.strictEqual(await page.evaluate(() => document.activeElement.className), 'terminal');
+  const finished = await ended(bitcalc);
+  const run = await bitcalc.getAttribute('data-run');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.querySelector('section[data-program="bitcalc"] .screen').textContent
+    .endsWith('[the run has ended: Run again starts a new one]\n'));
+  assert.strictEqual(await bitcalc.getAttribute('data-run'), run);
+  assert.strictEqual((await ended(bitcalc)).out, finished.out);
 }));
 
 // Every explanation the page draws, at once: bitcalc's grid, memlayout's
@@ -1531,6 +1539,60 @@ test('under a count the page shows where txtsearch found each occurrence, overla
   const none = await explainedCount(page, 'banana.txt', 'xyz');
   assert.strictEqual(none.where, 'It occurs nowhere in the text searched.');
   assert.deepStrictEqual(none.bars, []);
+}));
+
+test('a count is drawn from the file it counted: not from one of the same name picked while txtsearch waits, and where that file changed on disk since, the page says so', withPage(async (page) => {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'byteview-count-'));
+  try {
+    fs.mkdirSync(path.join(folder, 'other'));
+    fs.writeFileSync(path.join(folder, 'same.txt'), 'xxxxa\n');
+    fs.writeFileSync(path.join(folder, 'other', 'same.txt'), 'axxxx\n');
+    const txtsearch = programSection(page, 'txtsearch');
+    await txtsearch.locator(':scope[data-checked="true"]').waitFor();
+    await pick(page, [path.join(folder, 'same.txt')]);
+    // The file is loaded before the second question.
+    const waitingForTheString = async () => {
+      await restart(page, 'txtsearch');
+      await answer(page, 'txtsearch', ['same.txt']);
+      await page.waitForFunction(() => document.querySelector('section[data-program="txtsearch"] .screen')
+        .textContent.endsWith('Enter string to search: '));
+    };
+    const explained = async () => {
+      const run = await txtsearch.getAttribute('data-run');
+      const result = (await ended(txtsearch)).out;
+      await txtsearch.locator(`:scope[data-explained="${run}"]`).waitFor({ timeout: 30000 });
+      return [result, await txtsearch.locator('.explain').evaluate((box) => ({
+        facts: box.querySelector('.count-facts').textContent,
+        bars: Array.from(box.querySelectorAll('.occurrence'), (bar) => `${bar.dataset.line}:${bar.dataset.column}`),
+      }))];
+    };
+    await waitingForTheString();
+    await txtsearch.locator('input.pick').setInputFiles([path.join(folder, 'other', 'same.txt')]);
+    await new Promise((wake) => setTimeout(wake, 300));
+    await answer(page, 'txtsearch', ['a']);
+    const [counted, drawn] = await explained();
+    assert.strictEqual(counted, "Enter filename: Enter string to search: Occurrences of 'a': 1\n");
+    assert.deepStrictEqual(drawn.bars, ['1:5']);
+
+    // The file counted, changed on disk before it is drawn (after a second:
+    // WebKit tells a change by the file's time, in whole seconds).
+    await pickAgain(page, path.join(folder, 'same.txt'));
+    await waitingForTheString();
+    await new Promise((wake) => setTimeout(wake, 1100));
+    fs.writeFileSync(path.join(folder, 'same.txt'), 'aaaaa\n');
+    await answer(page, 'txtsearch', ['a']);
+    const [, changed] = await explained();
+    assert.deepStrictEqual(changed.bars, []);
+    if (engine === 'firefox') {
+      // Firefox reads a file of the same size as it now is.
+      assert.strictEqual(changed.facts, 'same.txt reads otherwise now than when it was counted: 5 occurrences, ' +
+        'not 1. Run again to count it as it is.');
+    } else {
+      assert.match(changed.facts, /^same\.txt cannot be read again as it was counted \(the browser said \w+\): it changed on disk since, so where the occurrences lie is not drawn\. Pick it again and Run again to count it as it is\.$/);
+    }
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
 }));
 
 test('under a count of many occurrences the first 20 are drawn and the rest counted, in a long line drawn around them', withPage(async (page) => {
