@@ -27,9 +27,9 @@
     return {
       operation: hex[3],
       words: [
-        { name: 'first', label: '1st', hex: hex[1] + hex[2], bits: bits[1] + bits[2] },
-        { name: 'second', label: '2nd', hex: hex[4] + hex[5], bits: bits[4] + bits[5] },
-        { name: 'result', label: 'result', hex: hex[6] + hex[7], bits: bits[6] + bits[7] },
+        { name: 'first', label: 'first', hex: hex[1] + hex[2], bits: bits[1] + bits[2] },
+        { name: 'second', label: hex[3] + ' second', hex: hex[4] + hex[5], bits: bits[4] + bits[5] },
+        { name: 'result', label: '= result', hex: hex[6] + hex[7], bits: bits[6] + bits[7] },
       ],
     };
   }
@@ -84,7 +84,8 @@
       var row = element('tr', 'bits' + (index === 2 ? ' result' : ''));
       row.dataset.word = word.name;
       row.dataset.bits = word.bits;
-      var label = element('th', '', word.label + (index === 0 ? ' ' + read.operation : index === 1 ? ' =' : ''));
+      // The operation between the first word and the second, = before the result.
+      var label = element('th', '', word.label);
       label.title = 'the ' + word.name + ' word in binary';
       label.scope = 'row';
       row.appendChild(label);

@@ -91,10 +91,13 @@
     return found.length === 0 ? 'laid out alike' : found.join('; ');
   }
 
-  function table_of(all) {
+  // The table, and its caption, which is put above the box the table
+  // scrolls in, so that it is read whole at any width.
+  function table_of(all, caption) {
     var table = element('table', 'builds-table');
-    table.appendChild(element('caption', '', 'The sample group_leader record on each build, beside ' +
-      all[0].name + ', the console the programs were written for'));
+    caption.textContent = 'The sample group_leader record on each build, beside ' + all[0].name +
+      ', the console the programs were written for';
+    table.setAttribute('aria-labelledby', caption.id);
     var head = element('tr');
     ['build', 'record', 'pointer', 'byte order', 'year_of_admission, 2019', 'against ' + all[0].name]
       .forEach(function (name) {
@@ -188,7 +191,13 @@
   function attach(section, program) {
     var all = builds(program);
     var target = all[0];
-    section.querySelector('.builds-table-box').appendChild(table_of(all));
+    var scroller = section.querySelector('.builds-table-box');
+    scroller.appendChild(table_of(all, section.querySelector('.builds-caption')));
+    // Said where the table is wider than its box.
+    var hint = section.querySelector('.scroll-hint');
+    var fit = function () { hint.hidden = scroller.scrollWidth <= scroller.clientWidth; };
+    window.addEventListener('resize', fit);
+    fit();
     var choice = section.querySelector('.build-choice');
     all.forEach(function (build) {
       var option = element('option', '', build.name + (build === target ? ' (the stated target)' : ''));

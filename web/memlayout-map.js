@@ -358,15 +358,21 @@
     return runs;
   }
 
-  // Puts the detail line next to cell, under it, or over it where under it
-  // would leave the window, so that it is seen wherever the map is scrolled.
+  // Puts the detail line next to cell, under it, or over its field's label
+  // where under it would leave the window, so that it is seen wherever the
+  // map is scrolled and never covers the field's name. The line's place in
+  // the map stays taken (map_head), so that nothing moves.
   function place_detail(detail, cell) {
     var holder = detail.offsetParent || detail.parentNode;
     var around = holder.getBoundingClientRect();
     var at = cell.getBoundingClientRect();
+    var field = cell.closest('.map-field') || cell;
+    if (!detail.classList.contains('floating')) {
+      detail.parentNode.style.minHeight = detail.parentNode.getBoundingClientRect().height + 'px';
+    }
     detail.classList.add('floating');
     var below = at.bottom + 4 + detail.offsetHeight <= window.innerHeight;
-    var top = below ? at.bottom + 4 : at.top - 4 - detail.offsetHeight;
+    var top = below ? at.bottom + 4 : field.getBoundingClientRect().top - 4 - detail.offsetHeight;
     var left = Math.min(at.left - around.left, holder.clientWidth - detail.offsetWidth);
     detail.style.left = Math.max(0, left) + 'px';
     detail.style.top = (top - around.top) + 'px';
@@ -436,9 +442,11 @@
     box.appendChild(element('h3', '', heading));
     box.appendChild(element('p', 'map-note', note + ' Hover over a byte, or reach the map ' +
       'with Tab and move in it with the arrow keys, or tap it, for its ' + told + ', shown next to it.'));
+    // The line's own place, which it keeps when it floats next to a byte.
+    var place = box.appendChild(element('div', 'map-detail-place'));
     var detail = element('p', 'map-detail', 'Point at a byte.');
     detail.setAttribute('aria-live', 'polite');
-    box.appendChild(detail);
+    place.appendChild(detail);
     return detail;
   }
 

@@ -349,6 +349,7 @@ test('bitcalc\'s grid shows each word\'s bits under its hex digits and marks the
       bytes: Array.from(element.querySelectorAll('thead tr.bytes th[colspan="8"]'), (cell) => cell.textContent),
       marked: Array.from(element.querySelectorAll('tr.result td.bit'), (cell) => cell.classList.contains('one') ? '1' : '0').join(''),
       rule: element.querySelector('.rule').textContent,
+      labels: Array.from(element.querySelectorAll('tr.bits th[scope="row"]'), (cell) => cell.textContent),
       // Where the nibbles end: the bit numbers over those columns, and the
       // columns of each row of bits.
       headEnds: Array.from(element.querySelectorAll('thead th.nibble-end'), (cell) => cell.textContent),
@@ -366,6 +367,7 @@ test('bitcalc\'s grid shows each word\'s bits under its hex digits and marks the
     assert.deepStrictEqual(grid.headByteEnd, ['8'], answers);
     assert.deepStrictEqual(grid.rowEnds, Array(3).fill([3, 'byte 7', 11, 15]), answers);
     assert.deepStrictEqual(grid.bytes, ['high byte', 'low byte'], answers);
+    assert.deepStrictEqual(grid.labels, ['first', `${operation} second`, '= result'], answers);
     assert.deepStrictEqual(grid.decimal, words.map(([hex]) => String(parseInt(hex, 16))), answers);
   }
 }));
@@ -1103,6 +1105,32 @@ test('the map writes each byte as two hex digits and reads each field as its byt
   assert.strictEqual(first.name.text, '"Oren Talbrik", then 5 NUL bytes');
 }));
 
+test('pointing at a byte moves nothing in the map, and its note never covers its field\'s name', withPage(async (page) => {
+  const memlayout = programSection(page, 'memlayout');
+  await readMap(memlayout);
+  const moved = await memlayout.evaluate((element) => {
+    const record = element.querySelector('.map-record[data-record="0"]');
+    const before = record.getBoundingClientRect().top;
+    element.querySelector('.map-record[data-record="0"] .byte').dispatchEvent(new Event('mouseenter'));
+    return record.getBoundingClientRect().top - before;
+  });
+  assert.strictEqual(moved, 0);
+  // A byte at the window's foot, whose note goes over it: above its
+  // field's name, not on it.
+  const covered = await memlayout.evaluate((element) => {
+    const cells = Array.from(element.querySelectorAll('.map-record[data-record="2"] .f-completed_courses .byte'));
+    const cell = cells[cells.length - 1];
+    window.scrollBy(0, cell.getBoundingClientRect().bottom - window.innerHeight + 2);
+    cell.dispatchEvent(new Event('mouseenter'));
+    const note = element.querySelector('.map-detail').getBoundingClientRect();
+    const name = cell.closest('.map-field').querySelector('.map-name').getBoundingClientRect();
+    const at = cell.getBoundingClientRect();
+    return { over: note.bottom <= at.top, overlap: note.bottom > name.top && note.top < name.bottom &&
+      note.right > name.left && note.left < name.right };
+  });
+  assert.deepStrictEqual(covered, { over: true, overlap: false });
+}));
+
 test('a byte\'s detail gives its address: its record\'s start and its offset, and student1.name\'s own', withPage(async (page) => {
   const memlayout = programSection(page, 'memlayout');
   const report = await ended(memlayout);
@@ -1150,12 +1178,15 @@ test('a byte\'s detail shows next to it, after moving far with the arrow keys an
   // Where the detail is against the window and the byte it tells of.
   const placed = () => memlayout.evaluate((element) => {
     const detail = element.querySelector('.map-detail').getBoundingClientRect();
-    const cell = (document.activeElement.classList.contains('byte') ? document.activeElement
-      : element.querySelector('.byte.tapped')).getBoundingClientRect();
+    const byte = document.activeElement.classList.contains('byte') ? document.activeElement
+      : element.querySelector('.byte.tapped');
+    const cell = byte.getBoundingClientRect();
+    // Over the byte, the note stands over its field's name.
+    const name = byte.closest('.map-field').querySelector('.map-name').getBoundingClientRect();
     return {
       inWindow: detail.top >= 0 && detail.bottom <= window.innerHeight && detail.left >= 0 &&
         detail.right <= document.documentElement.clientWidth,
-      gap: Math.min(Math.abs(detail.top - cell.bottom), Math.abs(cell.top - detail.bottom)),
+      gap: detail.top >= cell.bottom ? detail.top - cell.bottom : name.top - detail.bottom,
     };
   });
   await readMap(memlayout);
@@ -1245,6 +1276,42 @@ test('fit and finish: no "No file chosen", the table and the declaration within 
     });
     assert.ok(fits.page <= 375, `the page is ${fits.page} px wide at 375 with the table open`);
     assert.ok(fits.source <= 0, `the declaration is ${fits.source} px wider than its box at 375`);
+
+    // At 375 px: each character of a name under its own byte; the builds
+    // table's caption whole and a word that the table scrolls; bitcalc's
+    // bit numbers apart.
+    const strayChars = await memlayout.locator('.map-record[data-record="0"] .with-char').evaluateAll((pairs) =>
+      pairs.filter((pair) => {
+        const byte = pair.querySelector('.byte').getBoundingClientRect();
+        const char = pair.querySelector('.char').getBoundingClientRect();
+        const middle = char.left + char.width / 2;
+        return !(middle > byte.left && middle < byte.right && char.top >= byte.bottom - 1 && char.top < byte.bottom + 20);
+      }).length);
+    assert.strictEqual(strayChars, 0, 'characters away from their bytes');
+    const builds = await page.evaluate(() => {
+      const section = document.querySelector('section.builds');
+      const caption = section.querySelector('.builds-caption');
+      const box = section.querySelector('.builds-table-box');
+      return { caption: caption.textContent, whole: caption.scrollWidth <= caption.clientWidth &&
+        caption.getBoundingClientRect().right <= window.innerWidth,
+      wider: box.scrollWidth > box.clientWidth, hint: !section.querySelector('.scroll-hint').hidden };
+    });
+    assert.match(builds.caption, /^The sample group_leader record on each build/);
+    assert.deepStrictEqual([builds.whole, builds.hint], [true, builds.wider]);
+    assert.strictEqual(builds.wider, true, 'the table is wider than 375 px, so the hint is tried');
+    const bitcalc = programSection(page, 'bitcalc');
+    await restart(page, 'bitcalc');
+    await answer(page, 'bitcalc', ['240 ^ 15']);
+    await bitcalc.locator('.explain:not([hidden]) table').waitFor();
+    const touching = await bitcalc.locator('.explain thead th.bit').evaluateAll((cells) => {
+      const texts = cells.map((cell) => {
+        const range = document.createRange();
+        range.selectNodeContents(cell);
+        return range.getBoundingClientRect();
+      });
+      return texts.slice(1).filter((text, i) => text.left - texts[i].right < 1).length;
+    });
+    assert.strictEqual(touching, 0, 'bit numbers that touch the next');
   } finally {
     fs.rmSync(folder, { recursive: true, force: true });
   }
