@@ -1,7 +1,7 @@
 // What the page's explanations and lists build with (bitcalc-grid.js,
 // memlayout-map.js, memlayout-builds.js, txtsearch-count.js,
-// picked-files.js): an element with a class and a text, and a byte as the
-// programs write one, two lowercase hex digits.
+// picked-files.js): an element with a class and a text, a byte as the
+// programs write one, two lowercase hex digits, and a count of a unit.
 (function () {
   'use strict';
 
@@ -20,5 +20,10 @@
     return (value < 16 ? '0' : '') + value.toString(16);
   }
 
-  window.byteviewElements = { element: element, hex_byte: hex_byte };
+  // '1 byte', '2 bytes', '1,048,576 bytes'.
+  function plural(count, unit) {
+    return count.toLocaleString('en') + ' ' + unit + (count === 1 ? '' : 's');
+  }
+
+  window.byteviewElements = { element: element, hex_byte: hex_byte, plural: plural };
 })();

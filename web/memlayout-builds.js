@@ -18,6 +18,7 @@
 
   var element = window.byteviewElements.element;
   var hex_byte = window.byteviewElements.hex_byte;
+  var plural = window.byteviewElements.plural;
   var explain = window.byteviewExplain;
 
   // Each build's layout in the shape the map reads, with its sample bytes.
@@ -40,10 +41,6 @@
         },
       };
     });
-  }
-
-  function plural(count, unit) {
-    return count + ' ' + unit + (count === 1 ? '' : 's');
   }
 
   // How a run of build's record differs from target's: its field elsewhere
@@ -71,13 +68,14 @@
     return changes.length === 0 ? '' : 'differs from ' + target.name + ', where it is ' + changes.join(', ');
   }
 
-  // What in build's record differs from target's, in short: the record's
-  // size, then each field that differs, by name.
+  // What in build's record differs from target's, each in a few words: the
+  // record's size, then each field that differs, by name; none for the
+  // target itself.
   function differences(build, target) {
-    if (build === target) {
-      return 'the stated target';
-    }
     var found = [];
+    if (build === target) {
+      return found;
+    }
     if (build.layout.size !== target.layout.size) {
       found.push(build.layout.size + ' bytes, not ' + target.layout.size);
     }
@@ -88,7 +86,7 @@
           own.map(hex_byte).join(' ') : 'a gap at ' + run.offset);
       }
     });
-    return found.length === 0 ? 'laid out alike' : found.join('; ');
+    return found;
   }
 
   // The table, and its caption, which is put above the box the table
@@ -111,10 +109,12 @@
       var year = build.layout.fields.filter(function (field) { return field.name === 'year_of_admission'; })[0];
       var tr = element('tr');
       tr.dataset.build = build.id;
-      var difference = differences(build, all[0]);
-      if (difference !== 'laid out alike' && build !== all[0]) {
+      var found = differences(build, all[0]);
+      if (found.length > 0) {
         tr.classList.add('differs');
       }
+      var difference = build === all[0] ? 'the stated target' : found.length === 0 ? 'laid out alike'
+        : found.join('; ');
       [build.name, plural(build.layout.size, 'byte'), plural(build.pointer_size, 'byte'),
         build.layout.little_endian ? 'little-endian' : 'big-endian',
         year ? build.bytes.slice(year.offset, year.offset + year.size).map(hex_byte).join(' ') : '',

@@ -183,9 +183,17 @@
     });
   }
 
+  // An integer with a minus sign, not a hyphen, where it is negative.
+  function signed(number) {
+    return number < 0 ? '\u2212' + -number : String(number);
+  }
+
   // A number with as many digits as tell its double apart, trailing zeros
   // dropped: 3.4 stored as a float is 3.4000000953674316.
   function exact(number) {
+    if (number === 0) {
+      return 1 / number < 0 ? '\u22120' : '0';
+    }
     return number.toPrecision(17).replace(/\.?0+$/, '').replace(/\.?0+e/, 'e');
   }
 
@@ -203,13 +211,15 @@
     if (stored === (1 << exponent_bits) - 1) {
       return head + 'exponent all 1s: ' + (fraction === 0 ? 'infinity' : 'not a number');
     }
+    // A stored exponent of 0 is a subnormal's: 1 less the bias, with no
+    // leading 1 (or, with a fraction of 0, a zero).
     var subnormal = stored === 0;
     var power = subnormal ? 1 - bias : stored - bias;
     var significand = (subnormal ? 0 : 1) + fraction;
-    return head + 'exponent ' + stored + ' \u2212 ' + bias + ' = ' + power +
-      (subnormal ? ' (subnormal: no leading 1)' : '') + ', ' + (sign ? '\u2212' : '') +
-      exact(significand) + ' \u00d7 2' + superscript(power) + ' = ' + exact(number) +
-      ', printed as ' + shown;
+    return head + (subnormal ? 'exponent 0: ' + (fraction === 0 ? 'zero' : 'subnormal') + ', 1 \u2212 ' +
+      bias + ' = ' + signed(power) + ' and no leading 1' : 'exponent ' + stored + ' \u2212 ' + bias +
+      ' = ' + signed(power)) + ', ' + (sign ? '\u2212' : '') + exact(significand) + ' \u00d7 2' +
+      superscript(power) + ' = ' + exact(number) + ', printed as ' + shown;
   }
 
   var order_words = {

@@ -22,7 +22,7 @@
   };
 
   // What the page draws under a run that ended with status 0, from its
-  // output (bitcalc-grid.js, memlayout-map.js).
+  // output (bitcalc-grid.js, memlayout-map.js, txtsearch-count.js).
   var explain = window.byteviewExplain;
   function read_layout(instance) {
     try {

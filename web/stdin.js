@@ -102,24 +102,19 @@ mergeInto(LibraryManager.library, {
         cancel: function () { return byob.cancel(); },
       };
     }
+    // A slice asked for is read whole; a stopped run takes none of it
+    // (byteviewReadFile's take), so there is nothing to cancel.
     var from = 0;
-    var cancelled = false;
     return {
       kind: 'slices',
       read: function (buffer, ask) {
         return part.slice(from, from + ask).arrayBuffer().then(function (bytes) {
-          if (cancelled) {
-            throw new DOMException('The read was stopped.', 'AbortError');
-          }
           from += bytes.byteLength;
           return bytes.byteLength === 0 ? { done: true } : { done: false, value: new Uint8Array(bytes) };
         });
       },
       more: function () { return Promise.resolve(false); },
-      cancel: function () {
-        cancelled = true;
-        return Promise.resolve();
-      },
+      cancel: function () { return Promise.resolve(); },
     };
   },
 
@@ -144,13 +139,10 @@ mergeInto(LibraryManager.library, {
       run.files_read.set(stream.node.name, file);
     }
     var piece = 8 << 20;
-    var spans = [];
-    var want = 0;
-    for (var i = 0; i < iovcnt; i++) {
-      var len = HEAP32[(iov + i * 8 + 4) >> 2] >>> 0;
-      spans.push({ ptr: HEAP32[(iov + i * 8) >> 2] >>> 0, len: len });
-      want += len;
-    }
+    // The read fills the first buffer it is given, as a short read may:
+    // txtsearch's read() gives one.
+    var into = HEAP32[iov >> 2] >>> 0;
+    var want = iovcnt > 0 ? HEAP32[(iov + 4) >> 2] >>> 0 : 0;
     var at = stream.position;
     // What the file held past at when it was picked, of what is asked for.
     var expected = Math.max(0, Math.min(want, file.size - at));
@@ -158,14 +150,7 @@ mergeInto(LibraryManager.library, {
       var total = 0;
       // Copies bytes into the destination at offset total.
       function copy(bytes) {
-        for (var k = 0, start = 0, done = 0; k < spans.length && done < bytes.length; start += spans[k].len, k++) {
-          var from = Math.max(total + done, start);
-          var to = Math.min(total + bytes.length, start + spans[k].len);
-          if (from < to) {
-            HEAPU8.set(bytes.subarray(from - total, to - total), spans[k].ptr + from - start);
-            done = to - total;
-          }
-        }
+        HEAPU8.set(bytes, into + total);
         total += bytes.length;
       }
       // Ends the read: with its bytes, or failed by error. What it got is

@@ -19,6 +19,7 @@
 
   var element = window.byteviewElements.element;
   var hex_byte = window.byteviewElements.hex_byte;
+  var plural = window.byteviewElements.plural;
 
   // The occurrences drawn at the most, and the largest file explained:
   // read again, a file takes its size twice over in the tab.
@@ -28,10 +29,6 @@
   // two may begin to share a drawing.
   var around = 12;
   var together = 40;
-
-  function plural(count, unit) {
-    return count.toLocaleString('en') + ' ' + unit + (count === 1 ? '' : 's');
-  }
 
   // The line and column (each from 1, a column counted in bytes) of each
   // place in text, in order, with where its line starts.
@@ -99,7 +96,8 @@
     }
     group.forEach(function (occurrence, i) {
       var start = occurrence.at - from;
-      var length = Math.min(m, to - occurrence.at);
+      // Each occurrence lies within the drawing (see its caller).
+      var length = m;
       var bar = element('span', 'occurrence', String(occurrence.column));
       bar.title = 'line ' + occurrence.line + ', column ' + occurrence.column;
       bar.dataset.column = String(occurrence.column);
@@ -167,8 +165,10 @@
       var last_end = group[group.length - 1].at + m;
       var end_of_line = line_end(text, first.at, end);
       var from = Math.max(first.line_start, first.at - around);
-      var to = Math.min(Math.max(end_of_line, first.at + 1), last_end + around);
-      to = Math.max(to, Math.min(last_end, end));
+      // Up to the line's end, at most around past the last occurrence; and
+      // past the line's end where an occurrence goes on (a search string
+      // may hold a line feed typed at a console).
+      var to = Math.max(Math.min(Math.max(end_of_line, first.at + 1), last_end + around), last_end);
       box.appendChild(drawing(text, from, to, group, m, from > first.line_start, to < end_of_line));
     });
   }

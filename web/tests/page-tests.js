@@ -867,8 +867,11 @@ test('an empty file is listed as 0 bytes, a file of one byte as 1 byte', withPag
   }
 }));
 
-// The piece of a picked file that stdin.js reads at a time.
-const piece = 8 << 20;
+// The piece of a picked file that stdin.js reads at a time, as it says.
+const piece = (() => {
+  const [, bytes, shift] = /var piece = (\d+) << (\d+);/.exec(fs.readFileSync(path.join(__dirname, '..', 'stdin.js'), 'utf8'));
+  return Number(bytes) << Number(shift);
+})();
 
 test('a picked file is read whole across its pieces, at and around a piece\'s size, and past a read of 1 GiB', withPage(async (page) => {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'byteview-page-'));
@@ -1047,6 +1050,7 @@ async function mapOf(page, change) {
         text: field.querySelector('.map-value').textContent,
         where: field.dataset.where,
         strip: field.querySelector('.unit-bits') ? field.querySelector('.unit-bits').textContent.trim() : null,
+        markedAt: Array.from(field.querySelectorAll('.unit-bits .bit')).findIndex((bit) => bit.classList.contains('field-bit')),
       }])));
     box.remove();
     return { drawn, records };
@@ -1129,6 +1133,39 @@ test('pointing at a byte moves nothing in the map, and its note never covers its
       note.right > name.left && note.left < name.right };
   });
   assert.deepStrictEqual(covered, { over: true, overlap: false });
+}));
+
+test('each float is read for what its bits make: infinity, NaN, zero, a subnormal, to 17 digits; every byte two hex digits; the gender bit marked in its place', withPage(async (page) => {
+  // average_score (20) and completed_courses (28) of each record set.
+  const map = await mapOf(page, [[20, ['00', '00', '80', '7f']], [28, ['10', '00', '00', '00']],
+    [36 + 20, ['00', '00', 'c0', '7f']], [72 + 20, ['00', '00', '00', '00']]]);
+  const [first, second, third] = map.records;
+  assert.strictEqual(first.average_score.text, '0x7f800000 \u2192 sign 0, exponent all 1s: infinity, a 32-bit float ' +
+    '(little-endian: low byte first)');
+  assert.match(second.average_score.text, /^0x7fc00000 \u2192 sign 0, exponent all 1s: not a number, /);
+  assert.match(third.average_score.text, /^0x00000000 \u2192 sign 0, exponent 0: zero, 1 \u2212 127 = \u2212126 and no leading 1, 0 \u00d7 2\u207b\u00b9\u00b2\u2076 = 0, /);
+  const small = await mapOf(page, [[20, ['01', '00', '00', '00']], [36 + 20, ['db', '0f', '49', '40']]]);
+  assert.match(small.records[0].average_score.text, /^0x00000001 \u2192 sign 0, exponent 0: subnormal, 1 \u2212 127 = \u2212126 and no leading 1, 1\.1920928955078125e-7 \u00d7 2\u207b\u00b9\u00b2\u2076 = 1\.4012984643248171e-45, printed as 1\.4013e-45, /);
+  assert.match(small.records[1].average_score.text, / = 3\.1415927410125732, printed as 3\.14159, /);
+  // 16 is 10, not 010; every cell two digits.
+  assert.deepStrictEqual(first.completed_courses.cells, ['10', '00', '00', '00']);
+  const cells = Object.values(first).flatMap((field) => field.cells);
+  assert.deepStrictEqual(cells.filter((cell) => !/^[0-9a-f]{2}$/.test(cell)), []);
+  // gender is bit 0 of a little-endian unit: the first byte's low bit,
+  // the strip's 8th.
+  assert.strictEqual(first.gender.markedAt, 7);
+  // On s390x it is bit 31 of a big-endian unit: the first byte's high
+  // bit, and the other 31 bits spare, all 0.
+  const s390x = await page.locator('section.builds').evaluate(async (section) => {
+    const choice = section.querySelector('.build-choice');
+    choice.value = 'linux-s390x';
+    choice.dispatchEvent(new Event('change'));
+    const field = section.querySelector('.build-map .map-field[data-field="gender"]');
+    return { at: Array.from(field.querySelectorAll('.unit-bits .bit')).findIndex((bit) => bit.classList.contains('field-bit')),
+      text: field.querySelector('.map-value').textContent };
+  });
+  assert.strictEqual(s390x.at, 0);
+  assert.match(s390x.text, /^0x80000000 \u2192 gender 1, in bit 31 of this unit; its other 31 bits are spare, all 0$/);
 }));
 
 test('a byte\'s detail gives its address: its record\'s start and its offset, and student1.name\'s own', withPage(async (page) => {
@@ -1410,6 +1447,8 @@ test('the record on every build: s390x writes 2019 as 07 e3, x86-64 takes 40 byt
   assert.strictEqual(row('linux-s390x')[2][4], '07 e3');
   assert.strictEqual(row('linux-x86-32')[2][5], 'laid out alike');
   assert.strictEqual(row('linux-x86-32')[1], false);
+  assert.deepStrictEqual([row('windows-x86')[1], row('windows-x86')[2][5]], [false, 'the stated target']);
+  assert.match(row('linux-x86-64')[2][5], /^40 bytes, not 36; group_leader 8 bytes at 32: 00 00 00 00 00 00 00 00/);
 }));
 
 test('the page\'s own build is laid out as the record the page shows for it', withPage(async (page) => {
@@ -1479,7 +1518,8 @@ test('a pasted report is mapped with the layout of the build that printed it; a 
   const own = await ended(programSection(page, 'memlayout'));
   const alike = await paste(own.out);
   assert.strictEqual(alike.builds, 'windows-x86 linux-x86-32 linux-armhf web');
-  assert.match(alike.text, /mapped with 32-bit x86 Windows's layout\.$/);
+  assert.strictEqual(alike.text, 'Fits 32-bit x86 Windows, 32-bit x86 Linux, 32-bit ARM Linux (armhf) and wasm32, ' +
+    'the web page, which lay the record out alike; mapped with 32-bit x86 Windows\'s layout.');
 
   const dump = /Hex representation of all array elements:\n(.*)\n/.exec(report)[1];
   const refusals = [
@@ -1594,6 +1634,7 @@ test('under a count the page shows where txtsearch found each occurrence, overla
   const nul = await explainedCount(page, 'nul.txt', 'ana');
   assert.strictEqual(nul.result, "Enter filename: Enter string to search: Occurrences of 'ana': 1\n");
   assert.deepStrictEqual(nul.bars, ['1:1 ana 1,2,3']);
+  assert.match(nul.where, /^Its one occurrence, as line:column/);
   assert.deepStrictEqual([nul.nul, nul.unsearched], ['7', '8']);
   assert.match(nul.facts, /A NUL at byte 8 \(line 2, column 4\) ends the text txtsearch searches: the 8 bytes after it were not searched\.$/);
 
