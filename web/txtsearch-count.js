@@ -224,7 +224,7 @@
         var encoded = new TextEncoder().encode(pattern);
         var text_at = module._malloc(bytes.length + 1);
         var pattern_at = module._malloc(encoded.length + 1);
-        var starts_at = module._malloc(drawn_at_most * 4);
+        var starts_at = module._malloc(drawn_at_most * module._txtsearch_start_size());
         if (!text_at || !pattern_at || !starts_at) {
           return false;
         }

@@ -190,6 +190,26 @@ test('a file of 320 MiB loads and is counted, and the page goes on', withPage(as
   }
 }));
 
+test('a run stopped while it waits ends: its input ends and its program exits, so its memory can go', withPage(async (page) => {
+  const bitcalc = programSection(page, 'bitcalc');
+  await bitcalc.locator(':scope[data-waiting="true"]').waitFor();
+  await page.evaluate(() => { window.stoppedRun = window.byteviewTerminals.bitcalc.run; });
+  await restart(page, 'bitcalc');
+  await page.waitForFunction(() => window.stoppedRun.ended === true, null, { timeout: 10000 });
+}));
+
+test('a terminal keeps its latest line in sight as a dialogue grows past its height', withPage(async (page) => {
+  const bitcalc = programSection(page, 'bitcalc');
+  await bitcalc.locator(':scope[data-waiting="true"]').waitFor();
+  await answer(page, 'bitcalc', Array(40).fill(''));
+  await answer(page, 'bitcalc', ['240 ^ 15']);
+  await ended(bitcalc);
+  await page.waitForFunction(() => {
+    const box = document.querySelector('section[data-program="bitcalc"] .terminal');
+    return box.scrollHeight > box.clientHeight && box.scrollTop + box.clientHeight >= box.scrollHeight - 2;
+  }, null, { timeout: 5000 });
+}));
+
 test('a program started while another waits runs, and the one waiting still answers', withPage(async (page) => {
   const bitcalc = programSection(page, 'bitcalc');
   await answer(page, 'bitcalc', ['240']);
@@ -350,6 +370,8 @@ test('bitcalc\'s grid shows each word\'s bits under its hex digits and marks the
       marked: Array.from(element.querySelectorAll('tr.result td.bit'), (cell) => cell.classList.contains('one') ? '1' : '0').join(''),
       rule: element.querySelector('.rule').textContent,
       labels: Array.from(element.querySelectorAll('tr.bits th[scope="row"]'), (cell) => cell.textContent),
+      digitEnds: Array.from(element.querySelectorAll('tr.digits'), (row) =>
+        Array.from(row.querySelectorAll('td.digit'), (cell) => cell.classList.contains('byte-end') ? 'byte' : 'nibble').join(' ')),
       // Where the nibbles end: the bit numbers over those columns, and the
       // columns of each row of bits.
       headEnds: Array.from(element.querySelectorAll('thead th.nibble-end'), (cell) => cell.textContent),
@@ -368,6 +390,8 @@ test('bitcalc\'s grid shows each word\'s bits under its hex digits and marks the
     assert.deepStrictEqual(grid.rowEnds, Array(3).fill([3, 'byte 7', 11, 15]), answers);
     assert.deepStrictEqual(grid.bytes, ['high byte', 'low byte'], answers);
     assert.deepStrictEqual(grid.labels, ['first', `${operation} second`, '= result'], answers);
+    // The high byte's two digits, then the low byte's: its end after the second.
+    assert.deepStrictEqual(grid.digitEnds, Array(3).fill('nibble byte nibble nibble'), answers);
     assert.deepStrictEqual(grid.decimal, words.map(([hex]) => String(parseInt(hex, 16))), answers);
   }
 }));
@@ -623,6 +647,12 @@ test('a file changed on disk after it was picked: refused where the browser tell
     await page.evaluate(() => window.dispatchEvent(new Event('focus')));
     if (engine !== 'firefox') {
       await programSection(page, 'txtsearch').locator('.files li[data-name="grown.txt"][data-changed]').waitFor();
+      // The same on coming back to the page's tab.
+      await pickAgain(page, file('grown'));
+      await new Promise((wake) => setTimeout(wake, 1100));
+      fs.writeFileSync(file('grown'), 'three\n');
+      await page.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
+      await programSection(page, 'txtsearch').locator('.files li[data-name="grown.txt"][data-changed]').waitFor();
     } else {
       await new Promise((wake) => setTimeout(wake, 500));
       assert.strictEqual(await grown.textContent(), 'grown.txt (13 bytes)');
@@ -657,6 +687,12 @@ test('Ctrl+D ends input whatever the layout or Caps Lock, and the browser\'s own
     const got = await ended(bitcalc);
     assert.deepStrictEqual([got.out, got.err, got.status], [want.out, want.err, want.status], key);
   }
+  // AltGr+D, which a browser hands over as Ctrl+Alt+D, is a character of
+  // the layout's, typed: input goes on.
+  const bitcalc = await restart(page, 'bitcalc');
+  await bitcalc.locator(':scope[data-waiting="true"]').waitFor();
+  assert.strictEqual(await press(bitcalc, { key: '\u0111', code: 'KeyD', ctrlKey: true, altKey: true }), false);
+  assert.deepStrictEqual([await bitcalc.getAttribute('data-state'), (await readTerminal(bitcalc)).notes], ['running', '']);
 }));
 
 // Pastes text into section's input line, at its selection, and gives what
@@ -699,6 +735,12 @@ test('a paste with line breaks answers a line at each, and the rest stays on the
   const got = await ended(bitcalc);
   assert.strictEqual(got.typed, '240\n^\n15\n');
   assert.match(got.out, /00000000 11111111\n$/);
+  // A lone CR, as an old Mac editor ends a line, is a line break too.
+  await restart(page, 'bitcalc');
+  await bitcalc.locator(':scope[data-waiting="true"]').waitFor();
+  assert.strictEqual(await paste(bitcalc, '240\r^\r15'), '15');
+  await bitcalc.locator('input.line').press('Enter');
+  assert.strictEqual((await ended(bitcalc)).typed, '240\n^\n15\n');
 }));
 
 test('Enter while an input method composes commits the composition and answers nothing', withPage(async (page) => {
@@ -707,7 +749,9 @@ test('Enter while an input method composes commits the composition and answers n
   await bitcalc.locator('input.line').fill('240 ^ 15');
   // As Chromium hands over an input method's Enter; the composition events
   // themselves cannot be made by a script, so the key alone is checked.
-  for (const init of [{ key: 'Enter', code: 'Enter', isComposing: true }, { key: 'Process', code: 'Enter', keyCode: 229 }]) {
+  // Safari hands over an input method's Enter as key Enter, keyCode 229.
+  for (const init of [{ key: 'Enter', code: 'Enter', isComposing: true }, { key: 'Process', code: 'Enter', keyCode: 229 },
+    { key: 'Enter', code: 'Enter', keyCode: 229 }]) {
     assert.strictEqual(await press(bitcalc, init), false);
     assert.strictEqual(await bitcalc.locator('input.line').inputValue(), '240 ^ 15');
     assert.strictEqual((await readTerminal(bitcalc)).typed, '');
@@ -769,6 +813,9 @@ test('the byte map is one stop for Tab, and the arrow keys move in it', withPage
   assert.strictEqual(await memlayout.locator('.byte[tabindex="0"]').count(), 1, 'one cell in the Tab order after a move');
   await page.keyboard.press('ArrowDown');
   assert.match(await detail(), /^65: students\[1\]\.name, offset 1, /);
+  await page.keyboard.press('ArrowUp');
+  assert.match(await detail(), /^72: students\[0\]\.name, offset 1, /);
+  await page.keyboard.press('ArrowDown');
   await page.keyboard.press('End');
   assert.match(await detail(), /^00: student1\.name, offset 16, /);
   await page.keyboard.press('Tab');
@@ -1244,6 +1291,16 @@ test('a byte\'s detail shows next to it, after moving far with the arrow keys an
   assert.match(await memlayout.locator('.map-detail').textContent(), /^[0-9a-f]{2}: students\[2\]\.average_score, offset 20, /);
   where = await placed();
   assert.ok(where.inWindow && where.gap <= 8, `after a tap at 375 px: ${JSON.stringify(where)}`);
+  // A byte at the window's right edge: the note kept inside the window.
+  await cell.evaluate((c) => c.classList.remove('tapped'));
+  const right = await memlayout.locator('.map-record[data-record="2"] .byte').evaluateAll((cells) => {
+    const widest = cells.reduce((a, b) => (b.getBoundingClientRect().right > a.getBoundingClientRect().right ? b : a));
+    widest.classList.add('tapped');
+    return cells.indexOf(widest);
+  });
+  await memlayout.locator('.map-record[data-record="2"] .byte').nth(right).click();
+  where = await placed();
+  assert.ok(where.inWindow && where.gap <= 8, `after a tap at the right edge at 375 px: ${JSON.stringify(where)}`);
 }));
 
 // The contrast of an element's text against the first background behind it
@@ -1615,6 +1672,7 @@ test('under a count the page shows where txtsearch found each occurrence, overla
     'banana.txt': 'banana bandana\n',
     'nul.txt': 'ana\nban\0ana ana\n',
     'crlf.txt': 'x\r\nab\r\nxab\r\n',
+    'del.txt': 'x\x7fana\n',
   };
   for (const [name, text] of Object.entries(files)) {
     fs.writeFileSync(path.join(folder, name), text);
@@ -1622,9 +1680,11 @@ test('under a count the page shows where txtsearch found each occurrence, overla
   const txtsearch = programSection(page, 'txtsearch');
   await txtsearch.locator(':scope[data-checked="true"]').waitFor();
   await txtsearch.locator('input.pick').setInputFiles(Object.keys(files).map((name) => path.join(folder, name)));
-  await txtsearch.locator(':scope[data-files="4"]').waitFor();
+  await txtsearch.locator(':scope[data-files="5"]').waitFor();
 
   const banana = await explainedCount(page, 'banana.txt', 'ana');
+  // A short line drawn whole: no clipped end.
+  assert.strictEqual(await txtsearch.locator('.explain .text-byte.clipped').count(), 0);
   assert.strictEqual(banana.result, "Enter filename: Enter string to search: Occurrences of 'ana': 3\n");
   assert.deepStrictEqual(banana.bars, ['1:2 ana 2,3,4', '1:4 ana 4,5,6', '1:12 ana 12,13,14']);
   assert.match(banana.where, /^Its 3 occurrences, .*: 1:2, 1:4, 1:12\.$/);
@@ -1643,6 +1703,11 @@ test('under a count the page shows where txtsearch found each occurrence, overla
   assert.strictEqual(crlf.folded, '3');
   assert.match(crlf.facts, /^crlf\.txt: 12 bytes as read; 3 CR LF pairs folded to LF, so the text is 9 bytes\./);
   assert.deepStrictEqual(crlf.bars, ['2:1 ab 1,2', '3:2 ab 2,3']);
+
+  // DEL is no printable character: drawn as its hex.
+  await explainedCount(page, 'del.txt', 'ana');
+  assert.deepStrictEqual(await txtsearch.locator('.explain .text-byte').evaluateAll((cells) =>
+    cells.map((cell) => cell.textContent)), ['x', '7f', 'a', 'n', 'a']);
 
   const none = await explainedCount(page, 'banana.txt', 'xyz');
   assert.strictEqual(none.where, 'It occurs nowhere in the text searched.');
@@ -1703,6 +1768,51 @@ test('a count is drawn from the file it counted: not from one of the same name p
   }
 }));
 
+test('Run again before a count is explained: the explanation of the run before is not drawn into the new one', withPage(async (page) => {
+  const txtsearch = programSection(page, 'txtsearch');
+  await txtsearch.locator(':scope[data-waiting="true"]').waitFor();
+  // Run again in the same task as the run's end, before its explanation,
+  // which reads the file again, can be drawn.
+  await page.evaluate(() => {
+    const section = document.querySelector('section[data-program="txtsearch"]');
+    new MutationObserver((changes, observer) => {
+      if (section.dataset.exitStatus !== undefined) {
+        observer.disconnect();
+        section.querySelector('button.run').click();
+      }
+    }).observe(section, { attributes: true, attributeFilter: ['data-exit-status'] });
+  });
+  const run = Number(await txtsearch.getAttribute('data-run'));
+  await answer(page, 'txtsearch', ['notes.txt', 'ana']);
+  await page.waitForFunction((run) => Number(document.querySelector('section[data-program="txtsearch"]').dataset.run) > run, run);
+  await new Promise((wake) => setTimeout(wake, 1500));
+  const box = await txtsearch.locator('.explain').evaluate((box) => [box.hidden, box.textContent]);
+  assert.deepStrictEqual(box, [true, '']);
+  assert.strictEqual(await txtsearch.getAttribute('data-explained'), null);
+}));
+
+test('the count\'s explanation asks the program for room for every start it draws, of the program\'s own size', withPage(async (page) => {
+  const asked = await page.evaluate(async () => {
+    const sizes = [];
+    let unit = 0;
+    const box = document.createElement('div');
+    const drawn = await window.byteviewCount.explain(box, "Occurrences of 'a': 30\n", '/a.txt\na\n', new Map(), () =>
+      window.byteview_txtsearch({ print() {}, printErr() {} }).then((module) => {
+        module.FS.writeFile('/a.txt', 'a'.repeat(30));
+        unit = module._txtsearch_start_size();
+        // (Emscripten binds _malloc at its first call, in its place.)
+        module._free(module._malloc(1));
+        const malloc = module._malloc;
+        module._malloc = (bytes) => { sizes.push(bytes); return malloc(bytes); };
+        return module;
+      }));
+    return { drawn, sizes, unit, bars: box.querySelectorAll('.occurrence').length };
+  });
+  assert.strictEqual(asked.drawn, true);
+  assert.strictEqual(asked.bars, 20);
+  assert.ok(asked.sizes.includes(asked.bars * asked.unit), JSON.stringify(asked));
+}));
+
 test('under a count of many occurrences the first 20 are drawn and the rest counted, in a long line drawn around them', withPage(async (page) => {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'byteview-count-'));
   fs.writeFileSync(path.join(folder, 'long.txt'), 'x'.repeat(300) + 'ab'.repeat(30) + 'x'.repeat(300) + '\n');
@@ -1715,6 +1825,15 @@ test('under a count of many occurrences the first 20 are drawn and the rest coun
   assert.match(long.where, /^The first 20 of its 29 occurrences, /);
   assert.strictEqual(long.bars.length, 20);
   assert.strictEqual(long.bars[0], '1:301 aba 301,302,303');
+  // Drawn from 12 bytes before the first occurrence, clipped at both ends.
+  const drawing = await txtsearch.locator('.explain .occurrences').first().evaluate((box) => ({
+    label: box.querySelector('.occurrences-label').textContent,
+    first: box.querySelector('.text-byte[data-column]').dataset.column,
+    clipped: Array.from(box.querySelectorAll('.text-byte'), (cell) => cell.classList.contains('clipped') ? 'c' : '-').join(''),
+  }));
+  assert.strictEqual(drawing.label, 'line 1, from column 289');
+  assert.strictEqual(drawing.first, '289');
+  assert.match(drawing.clipped, /^c-+c$/);
   // A line of 661 bytes is drawn around its occurrences, not whole.
   const cells = await txtsearch.locator('.explain .text-byte').count();
   assert.ok(cells < 150, `${cells} bytes drawn`);
