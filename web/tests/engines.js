@@ -67,6 +67,7 @@ const LACKS = {
     fileRequests: 'puppeteer-core reports no request events for a file: page in Firefox',
     fileChooser: 'puppeteer-core has no file chooser event over WebDriver BiDi',
     syntheticPaste: 'Firefox takes no data from a paste event a script makes',
+    sameSizeChange: 'Firefox tells nothing of a change to a picked file that keeps its size',
   },
   webkit: {
     requests: 'WebKitWebDriver reports no network events',

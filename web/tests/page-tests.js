@@ -190,6 +190,21 @@ test('a file of 320 MiB loads and is counted, and the page goes on', withPage(as
   }
 }));
 
+test('an explanation that draws nothing is not shown as an empty box', withPage(async (page) => {
+  const bitcalc = programSection(page, 'bitcalc');
+  await answer(page, 'bitcalc', ['240 ^ 15']);
+  await ended(bitcalc);
+  await bitcalc.locator('.explain:not([hidden]) table').waitFor();
+  // The same terminal's output made into no result, explained again.
+  const box = await page.evaluate(() => {
+    const terminal = window.byteviewTerminals.bitcalc;
+    terminal.screen.querySelectorAll('span.out').forEach((span) => { span.textContent = 'no result\n'; });
+    terminal.program.explain(terminal);
+    return [terminal.explain.hidden, terminal.explain.textContent];
+  });
+  assert.deepStrictEqual(box, [true, '']);
+}));
+
 test('a run stopped while it waits ends: its input ends and its program exits, so its memory can go', withPage(async (page) => {
   const bitcalc = programSection(page, 'bitcalc');
   await bitcalc.locator(':scope[data-waiting="true"]').waitFor();
@@ -657,6 +672,46 @@ test('a file changed on disk after it was picked: refused where the browser tell
       await new Promise((wake) => setTimeout(wake, 500));
       assert.strictEqual(await grown.textContent(), 'grown.txt (13 bytes)');
     }
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}));
+
+test('a file changed while it is read is refused, not counted as a mix of two files', withPage(async (page, t) => {
+  if (!await can(t, 'sameSizeChange', 'a change during the read is told')) {
+    return;
+  }
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'byteview-page-'));
+  try {
+    const size = 512 << 20;
+    const file = path.join(folder, 'changing.txt');
+    fs.writeFileSync(file, Buffer.alloc(size, 'a'));
+    const txtsearch = await pick(page, [file]);
+    // WebKit tells a change by the file's time, in whole seconds.
+    await new Promise((wake) => setTimeout(wake, 1100));
+    // Changed once the read is under way, and before it ends: its first
+    // bytes written again, which gives the file a new time.
+    for (let attempt = 0; attempt < 3; attempt++) {
+      const before = Number(await txtsearch.getAttribute('data-bytes-read') || 0);
+      await restart(page, 'txtsearch');
+      await answer(page, 'txtsearch', ['changing.txt']);
+      await page.waitForFunction((before) => Number(document.querySelector('section[data-program="txtsearch"]')
+        .dataset.bytesRead || 0) > before, before, { polling: 5 });
+      const fd = fs.openSync(file, 'r+');
+      fs.writeSync(fd, Buffer.from('bbbb'), 0, 4, 0);
+      fs.closeSync(fd);
+      const read = Number(await txtsearch.getAttribute('data-bytes-read')) - before;
+      await answer(page, 'txtsearch', ['a']);
+      const got = await ended(txtsearch);
+      if (read >= size) {
+        await pickAgain(page, file);
+        continue; // the read was over before the change: try again
+      }
+      assert.deepStrictEqual([got.out, got.err, got.status], ['Enter filename: ', 'Failed to read file.\n', 1]);
+      assert.match(got.notes.replace('[the run before, still going, was stopped]\n', ''), /^\[changing\.txt cannot be read as it was picked: it changed on disk, or went; pick it again\]\n$/);
+      return;
+    }
+    assert.fail('each read was over before the file could be changed');
   } finally {
     fs.rmSync(folder, { recursive: true, force: true });
   }
