@@ -177,8 +177,28 @@ test('a file of 320 MiB loads and is counted, and the page goes on', withPage(as
     const txtsearch = programSection(page, 'txtsearch');
     await txtsearch.locator('input.pick').setInputFiles(big);
     await txtsearch.locator(':scope[data-files="2"]').waitFor({ timeout: 60000 });
+    // The page's own timer, every 5 ms, as the read goes: the longest
+    // time it had to wait while the file was still coming.
+    await page.evaluate(() => {
+      const section = document.querySelector('section[data-program="txtsearch"]');
+      const start = Number(section.dataset.bytesRead || 0);
+      window.readGaps = { longest: 0, ticks: 0 };
+      let last = performance.now();
+      window.readTimer = setInterval(() => {
+        const now = performance.now();
+        const read = Number(section.dataset.bytesRead || 0) - start;
+        if (read > 0 && section.dataset.exitStatus === undefined && section.dataset.waiting !== 'true') {
+          window.readGaps.longest = Math.max(window.readGaps.longest, now - last);
+          window.readGaps.ticks++;
+        }
+        last = now;
+      }, 5);
+    });
     await answer(page, 'txtsearch', ['big.txt', 'ba']);
     const got = await ended(txtsearch);
+    const gaps = await page.evaluate(() => { clearInterval(window.readTimer); return window.readGaps; });
+    // (Measured: at most 15 ms in Chromium and Firefox, 76 ms in WebKit.)
+    assert.ok(gaps.ticks > 0 && gaps.longest < 500, `the page waited ${JSON.stringify(gaps)} during the read`);
     const counted = "Enter filename: Enter string to search: Occurrences of 'ba': " + (size / 2 - 1) + '\n';
     assert.deepStrictEqual([got.out, got.err, got.status], [counted, '', 0]);
     // Still answering: another program's dialogue.
@@ -1153,6 +1173,7 @@ async function mapOf(page, change) {
         where: field.dataset.where,
         strip: field.querySelector('.unit-bits') ? field.querySelector('.unit-bits').textContent.trim() : null,
         markedAt: Array.from(field.querySelectorAll('.unit-bits .bit')).findIndex((bit) => bit.classList.contains('field-bit')),
+        chars: Array.from(field.querySelectorAll('.char'), (c) => c.textContent).join(''),
       }])));
     box.remove();
     return { drawn, records };
@@ -1240,8 +1261,10 @@ test('pointing at a byte moves nothing in the map, and its note never covers its
 test('each float is read for what its bits make: infinity, NaN, zero, a subnormal, to 17 digits; every byte two hex digits; the gender bit marked in its place', withPage(async (page) => {
   // average_score (20) and completed_courses (28) of each record set.
   const map = await mapOf(page, [[20, ['00', '00', '80', '7f']], [28, ['10', '00', '00', '00']],
-    [36 + 20, ['00', '00', 'c0', '7f']], [72 + 20, ['00', '00', '00', '00']]]);
+    [36 + 20, ['00', '00', 'c0', '7f']], [72 + 20, ['00', '00', '00', '00']], [1, ['7f', '7e']]]);
   const [first, second, third] = map.records;
+  // DEL in a name is no character alone; ~ is one.
+  assert.strictEqual(first.name.chars, 'O\u00b7~n Talbrik\\0\\0\\0\\0\\0');
   assert.strictEqual(first.average_score.text, '0x7f800000 \u2192 sign 0, exponent all 1s: infinity, a 32-bit float ' +
     '(little-endian: low byte first)');
   assert.match(second.average_score.text, /^0x7fc00000 \u2192 sign 0, exponent all 1s: not a number, /);
