@@ -7,8 +7,8 @@
 //   E2E_LAUNCHER  command put before the executable, split on blanks (wine, qemu-arm,
 //                 valgrind ...)
 //   E2E_TARGET    what the build was made for: linux-x86-64, linux-x86-32, windows-x86,
-//                 linux-aarch64, linux-armhf, linux-s390x or web (the web page, run by
-//                 web/tests/launch.js as the launcher)
+//                 windows-x86_64, linux-aarch64, linux-armhf, linux-s390x or web (the web
+//                 page, run by web/tests/launch.js as the launcher)
 // Relative paths, of the folder and of the launcher, are taken from the
 // folder the runner starts in.
 #pragma once
