@@ -51,6 +51,10 @@ set(BYTEVIEW_linux-s390x_COMPILERS s390x-linux-gnu-g++)
 set(BYTEVIEW_linux-s390x_PACKAGE g++-s390x-linux-gnu)
 set(BYTEVIEW_web_COMPILERS em++)
 set(BYTEVIEW_web_PACKAGE emscripten)
+# What a build needs besides its compiler, and its Debian package: the web
+# page's scripts are bundled by esbuild.
+set(BYTEVIEW_web_TOOL esbuild)
+set(BYTEVIEW_web_TOOL_PACKAGE esbuild)
 # What each build makes: the programs, and for the web build its page.
 set(BYTEVIEW_BUILD_TARGETS bitcalc memlayout txtsearch memlayout-layout)
 set(BYTEVIEW_web_TARGETS ${BYTEVIEW_BUILD_TARGETS} web-page)
@@ -67,6 +71,14 @@ function(add_other_build build in_process with_tests)
     message(STATUS "Programs for ${build} skipped: no ${compiler} "
                    "(Debian: apt-get install ${BYTEVIEW_${build}_PACKAGE})")
     return()
+  endif()
+  if(DEFINED BYTEVIEW_${build}_TOOL)
+    find_program(BYTEVIEW_${build}_TOOL_PROGRAM NAMES ${BYTEVIEW_${build}_TOOL})
+    if(NOT BYTEVIEW_${build}_TOOL_PROGRAM)
+      message(STATUS "Programs for ${build} skipped: no ${BYTEVIEW_${build}_TOOL} "
+                     "(Debian: apt-get install ${BYTEVIEW_${build}_TOOL_PACKAGE})")
+      return()
+    endif()
   endif()
   set(targets ${BYTEVIEW_BUILD_TARGETS})
   if(DEFINED BYTEVIEW_${build}_TARGETS)
@@ -302,7 +314,7 @@ function(add_other_target_runs programs_dir runner)
   find_program(BYTEVIEW_NODE NAMES node nodejs)
   set(drivers ${PROJECT_SOURCE_DIR}/web/tests/node_modules)
   if(NOT TARGET programs-web)
-    skip_run(web em++ emscripten OFF) # said already
+    skip_run(web "em++ or esbuild" "emscripten esbuild" OFF) # said already
     return()
   elseif(NOT BYTEVIEW_NODE)
     skip_run(web node nodejs ON)

@@ -2,28 +2,22 @@
 // memlayout-map.js, memlayout-builds.js, txtsearch-count.js,
 // picked-files.js): an element with a class and a text, a byte as the
 // programs write one, two lowercase hex digits, and a count of a unit.
-(function () {
-  'use strict';
-
-  function element(tag, className, text) {
-    var node = document.createElement(tag);
-    if (className) {
-      node.className = className;
-    }
-    if (text !== undefined) {
-      node.textContent = text;
-    }
-    return node;
+export function element(tag, className, text) {
+  let node = document.createElement(tag);
+  if (className) {
+    node.className = className;
   }
-
-  function hex_byte(value) {
-    return (value < 16 ? '0' : '') + value.toString(16);
+  if (text !== undefined) {
+    node.textContent = text;
   }
+  return node;
+}
 
-  // '1 byte', '2 bytes', '1,048,576 bytes'.
-  function plural(count, unit) {
-    return count.toLocaleString('en') + ' ' + unit + (count === 1 ? '' : 's');
-  }
+export function hex_byte(value) {
+  return (value < 16 ? '0' : '') + value.toString(16);
+}
 
-  window.byteviewElements = { element: element, hex_byte: hex_byte, plural: plural };
-})();
+// '1 byte', '2 bytes', '1,048,576 bytes'.
+export function plural(count, unit) {
+  return count.toLocaleString('en') + ' ' + unit + (count === 1 ? '' : 's');
+}

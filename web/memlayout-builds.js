@@ -7,217 +7,211 @@
 // from its sizes and its bytes, or refused in one line. Nothing pasted
 // leaves the page.
 //
-//   byteviewBuilds.attach(section, program)
+//   attach(section, program)
 //                                          into the page's section for it;
 //                                          program is what the web build
 //                                          says of its array and pointers
 //                                          (layout_web.inc): records,
 //                                          leader_holder, group_leader_target
-(function () {
-  'use strict';
+import { element, hex_byte, plural } from './elements.js';
+import { check_report, groups } from './memlayout-report.js';
+import { order_words } from './memlayout-words.js';
+import { memlayout, record } from './memlayout-map.js';
 
-  var element = window.byteviewElements.element;
-  var hex_byte = window.byteviewElements.hex_byte;
-  var plural = window.byteviewElements.plural;
-  var explain = window.byteviewExplain;
+// Each build's layout in the shape the map reads, with its sample bytes.
+function builds(program) {
+  return window.byteviewLayouts.map(function (entry) {
+    let described = entry.layout;
+    return {
+      id: entry.id,
+      name: described.build,
+      pointer_size: described.pointer_size,
+      bytes: described.group_leader_bytes.split(' ').map(function (h) { return parseInt(h, 16); }),
+      layout: {
+        size: described.size,
+        align: described.align,
+        fields: described.fields,
+        gender_bit: described.gender_bit,
+        group_leader_target: program.group_leader_target,
+        leader_holder: program.leader_holder,
+        little_endian: described.little_endian,
+      },
+    };
+  });
+}
 
-  // Each build's layout in the shape the map reads, with its sample bytes.
-  function builds(program) {
-    return window.byteviewLayouts.map(function (entry) {
-      var described = entry.layout;
-      return {
-        id: entry.id,
-        name: described.build,
-        pointer_size: described.pointer_size,
-        bytes: described.group_leader_bytes.split(' ').map(function (h) { return parseInt(h, 16); }),
-        layout: {
-          size: described.size,
-          align: described.align,
-          fields: described.fields,
-          gender_bit: described.gender_bit,
-          group_leader_target: program.group_leader_target,
-          leader_holder: program.leader_holder,
-          little_endian: described.little_endian,
-        },
-      };
-    });
+// How a run of build's record differs from target's: its field elsewhere
+// or of another size, or, in the same place, other bytes; a gap the
+// target does not have. '' where they agree.
+function run_difference(run, own, target) {
+  let theirs = groups(target.layout).filter(function (other) {
+    return run.field ? other.field && other.field.name === run.field.name
+      : !other.field && other.offset === run.offset && other.size === run.size;
+  })[0];
+  if (!theirs) {
+    return run.field ? '' : 'no gap here on ' + target.name;
   }
-
-  // How a run of build's record differs from target's: its field elsewhere
-  // or of another size, or, in the same place, other bytes; a gap the
-  // target does not have. '' where they agree.
-  function run_difference(run, own, target) {
-    var theirs = explain.groups(target.layout).filter(function (other) {
-      return run.field ? other.field && other.field.name === run.field.name
-        : !other.field && other.offset === run.offset && other.size === run.size;
-    })[0];
-    if (!theirs) {
-      return run.field ? '' : 'no gap here on ' + target.name;
-    }
-    var changes = [];
-    if (theirs.offset !== run.offset) {
-      changes.push('at offset ' + theirs.offset);
-    }
-    if (theirs.size !== run.size) {
-      changes.push(plural(theirs.size, 'byte'));
-    }
-    var their_bytes = target.bytes.slice(theirs.offset, theirs.offset + theirs.size);
-    if (changes.length === 0 && their_bytes.join() !== own.join()) {
-      changes.push(their_bytes.map(hex_byte).join(' '));
-    }
-    return changes.length === 0 ? '' : 'differs from ' + target.name + ', where it is ' + changes.join(', ');
+  let changes = [];
+  if (theirs.offset !== run.offset) {
+    changes.push('at offset ' + theirs.offset);
   }
+  if (theirs.size !== run.size) {
+    changes.push(plural(theirs.size, 'byte'));
+  }
+  let their_bytes = target.bytes.slice(theirs.offset, theirs.offset + theirs.size);
+  if (changes.length === 0 && their_bytes.join() !== own.join()) {
+    changes.push(their_bytes.map(hex_byte).join(' '));
+  }
+  return changes.length === 0 ? '' : 'differs from ' + target.name + ', where it is ' + changes.join(', ');
+}
 
-  // What in build's record differs from target's, each in a few words: the
-  // record's size, then each field that differs, by name; none for the
-  // target itself.
-  function differences(build, target) {
-    var found = [];
-    if (build === target) {
-      return found;
-    }
-    if (build.layout.size !== target.layout.size) {
-      found.push(build.layout.size + ' bytes, not ' + target.layout.size);
-    }
-    explain.groups(build.layout).forEach(function (run) {
-      var own = build.bytes.slice(run.offset, run.offset + run.size);
-      if (run_difference(run, own, target)) {
-        found.push(run.field ? run.field.name + ' ' + plural(run.size, 'byte') + ' at ' + run.offset + ': ' +
-          own.map(hex_byte).join(' ') : 'a gap at ' + run.offset);
-      }
-    });
+// What in build's record differs from target's, each in a few words: the
+// record's size, then each field that differs, by name; none for the
+// target itself.
+function differences(build, target) {
+  let found = [];
+  if (build === target) {
     return found;
   }
+  if (build.layout.size !== target.layout.size) {
+    found.push(build.layout.size + ' bytes, not ' + target.layout.size);
+  }
+  groups(build.layout).forEach(function (run) {
+    let own = build.bytes.slice(run.offset, run.offset + run.size);
+    if (run_difference(run, own, target)) {
+      found.push(run.field ? run.field.name + ' ' + plural(run.size, 'byte') + ' at ' + run.offset + ': ' +
+        own.map(hex_byte).join(' ') : 'a gap at ' + run.offset);
+    }
+  });
+  return found;
+}
 
-  // The table, and its caption, which is put above the box the table
-  // scrolls in, so that it is read whole at any width.
-  function table_of(all, caption) {
-    var table = element('table', 'builds-table');
-    caption.textContent = 'The sample group_leader record on each build, beside ' + all[0].name +
-      ', the console the programs were written for';
-    table.setAttribute('aria-labelledby', caption.id);
-    var head = element('tr');
-    ['build', 'record', 'pointer', 'byte order', 'year_of_admission, 2019', 'against ' + all[0].name]
-      .forEach(function (name) {
-        var th = element('th', '', name);
-        th.scope = 'col';
-        head.appendChild(th);
-      });
-    table.appendChild(element('thead')).appendChild(head);
-    var body = element('tbody');
-    all.forEach(function (build) {
-      var year = build.layout.fields.filter(function (field) { return field.name === 'year_of_admission'; })[0];
-      var tr = element('tr');
-      tr.dataset.build = build.id;
-      var found = differences(build, all[0]);
-      if (found.length > 0) {
-        tr.classList.add('differs');
+// The table, and its caption, which is put above the box the table
+// scrolls in, so that it is read whole at any width.
+function table_of(all, caption) {
+  let table = element('table', 'builds-table');
+  caption.textContent = 'The sample group_leader record on each build, beside ' + all[0].name +
+    ', the console the programs were written for';
+  table.setAttribute('aria-labelledby', caption.id);
+  let head = element('tr');
+  ['build', 'record', 'pointer', 'byte order', 'year_of_admission, 2019', 'against ' + all[0].name]
+    .forEach(function (name) {
+      let th = element('th', '', name);
+      th.scope = 'col';
+      head.appendChild(th);
+    });
+  table.appendChild(element('thead')).appendChild(head);
+  let body = element('tbody');
+  all.forEach(function (build) {
+    let year = build.layout.fields.filter(function (field) { return field.name === 'year_of_admission'; })[0];
+    let tr = element('tr');
+    tr.dataset.build = build.id;
+    let found = differences(build, all[0]);
+    if (found.length > 0) {
+      tr.classList.add('differs');
+    }
+    let difference = build === all[0] ? 'the stated target' : found.length === 0 ? 'laid out alike'
+      : found.join('; ');
+    [build.name, plural(build.layout.size, 'byte'), plural(build.pointer_size, 'byte'),
+      build.layout.little_endian ? 'little-endian' : 'big-endian',
+      year ? build.bytes.slice(year.offset, year.offset + year.size).map(hex_byte).join(' ') : '',
+      difference].forEach(function (text, i) {
+      let cell = tr.appendChild(element(i === 0 ? 'th' : 'td', '', text));
+      if (i === 0) {
+        cell.scope = 'row';
       }
-      var difference = build === all[0] ? 'the stated target' : found.length === 0 ? 'laid out alike'
-        : found.join('; ');
-      [build.name, plural(build.layout.size, 'byte'), plural(build.pointer_size, 'byte'),
-        build.layout.little_endian ? 'little-endian' : 'big-endian',
-        year ? build.bytes.slice(year.offset, year.offset + year.size).map(hex_byte).join(' ') : '',
-        difference].forEach(function (text, i) {
-        var cell = tr.appendChild(element(i === 0 ? 'th' : 'td', '', text));
-        if (i === 0) {
-          cell.scope = 'row';
-        }
-      });
-      body.appendChild(tr);
     });
-    table.appendChild(body);
-    return table;
-  }
+    body.appendChild(tr);
+  });
+  table.appendChild(body);
+  return table;
+}
 
-  function draw_build(box, build, target) {
-    box.textContent = '';
-    explain.record(box, build.bytes, build.layout, 'group_leader as ' + build.name + ' lays it out',
-      'Each cell is a byte of the record in memory order, as this build\'s compiler made it; it is ' +
-      explain.order_words[build.layout.little_endian] + ', a pointer takes ' +
-      plural(build.pointer_size, 'byte') + '.' + (build === target ? '' : ' What differs from ' +
-      target.name + ' is marked.'),
-      build === target ? null : function (run, own) { return run_difference(run, own, target); });
-    box.dataset.build = build.id;
-  }
+function draw_build(box, build, target) {
+  box.textContent = '';
+  record(box, build.bytes, build.layout, 'group_leader as ' + build.name + ' lays it out',
+    'Each cell is a byte of the record in memory order, as this build\'s compiler made it; it is ' +
+    order_words[build.layout.little_endian] + ', a pointer takes ' +
+    plural(build.pointer_size, 'byte') + '.' + (build === target ? '' : ' What differs from ' +
+    target.name + ' is marked.'),
+    build === target ? null : function (run, own) { return run_difference(run, own, target); });
+  box.dataset.build = build.id;
+}
 
-  // The builds a pasted report fits: those whose record has the report's
-  // size and whose sample bytes are its students[0]'s, which is a copy of
-  // group_leader; or the one line that says why none does.
-  function fitting(report, all) {
-    var sized = all.filter(function (build) {
-      var name = build.layout.fields.filter(function (field) { return field.name === 'name'; })[0];
-      return name && build.layout.size === report.record && name.offset === report.name_offset &&
-        name.size === report.name_bytes.length;
-    });
-    if (sized.length === 0) {
-      return { problem: 'No build above makes records of ' + report.record + ' bytes with a ' +
-        report.name_bytes.length + '-byte name at ' + report.name_offset + '.' };
-    }
-    var first = report.bytes.slice(0, report.record).join();
-    var fits = sized.filter(function (build) { return build.bytes.join() === first; });
-    if (fits.length === 0) {
-      return { problem: 'Records of ' + report.record + ' bytes, but students[0]\'s bytes are not those of ' +
-        'any build above (' + sized.map(function (build) { return build.name; }).join(', ') + ').' };
-    }
-    return { fits: fits };
+// The builds a pasted report fits: those whose record has the report's
+// size and whose sample bytes are its students[0]'s, which is a copy of
+// group_leader; or the one line that says why none does.
+function fitting(report, all) {
+  let sized = all.filter(function (build) {
+    let name = build.layout.fields.filter(function (field) { return field.name === 'name'; })[0];
+    return name && build.layout.size === report.record && name.offset === report.name_offset &&
+      name.size === report.name_bytes.length;
+  });
+  if (sized.length === 0) {
+    return { problem: 'No build above makes records of ' + report.record + ' bytes with a ' +
+      report.name_bytes.length + '-byte name at ' + report.name_offset + '.' };
   }
-
-  function map_paste(text, all, records, verdict, box) {
-    box.textContent = '';
-    delete verdict.dataset.builds;
-    var checked = explain.check_report(text, records);
-    if (checked.problem) {
-      verdict.textContent = 'Not a whole memlayout report: ' + checked.problem + '.';
-      verdict.dataset.outcome = 'refused';
-      return;
-    }
-    var found = fitting(checked.report, all);
-    if (found.problem) {
-      verdict.textContent = found.problem;
-      verdict.dataset.outcome = 'refused';
-      return;
-    }
-    var taken = found.fits[0];
-    var names = found.fits.map(function (build) { return build.name; });
-    verdict.textContent = (found.fits.length === 1 ? 'Printed by ' + names[0] + '; mapped with its layout.'
-      : 'Fits ' + names.slice(0, -1).join(', ') + ' and ' + names[names.length - 1] + ', which lay the ' +
-        'record out alike; mapped with ' + taken.name + '\'s layout.');
-    verdict.dataset.outcome = 'mapped';
-    verdict.dataset.builds = found.fits.map(function (build) { return build.id; }).join(' ');
-    explain.memlayout(box, checked, taken.layout);
+  let first = report.bytes.slice(0, report.record).join();
+  let fits = sized.filter(function (build) { return build.bytes.join() === first; });
+  if (fits.length === 0) {
+    return { problem: 'Records of ' + report.record + ' bytes, but students[0]\'s bytes are not those of ' +
+      'any build above (' + sized.map(function (build) { return build.name; }).join(', ') + ').' };
   }
+  return { fits: fits };
+}
 
-  function attach(section, program) {
-    var all = builds(program);
-    var target = all[0];
-    var scroller = section.querySelector('.builds-table-box');
-    scroller.appendChild(table_of(all, section.querySelector('.builds-caption')));
-    // Said where the table is wider than its box.
-    var hint = section.querySelector('.scroll-hint');
-    var fit = function () { hint.hidden = scroller.scrollWidth <= scroller.clientWidth; };
-    window.addEventListener('resize', fit);
-    fit();
-    var choice = section.querySelector('.build-choice');
-    all.forEach(function (build) {
-      var option = element('option', '', build.name + (build === target ? ' (the stated target)' : ''));
-      option.value = build.id;
-      choice.appendChild(option);
-    });
-    var map = section.querySelector('.build-map');
-    var show = function () {
-      draw_build(map, all.filter(function (build) { return build.id === choice.value; })[0], target);
-    };
-    choice.addEventListener('change', show);
-    show();
-    var paste = section.querySelector('.report-paste');
-    var verdict = section.querySelector('.paste-verdict');
-    var pasted_map = section.querySelector('.paste-map');
-    section.querySelector('.map-paste').addEventListener('click', function () {
-      map_paste(paste.value, all, program.records, verdict, pasted_map);
-    });
-    section.dataset.builds = 'ready';
+function map_paste(text, all, records, verdict, box) {
+  box.textContent = '';
+  delete verdict.dataset.builds;
+  let checked = check_report(text, records);
+  if (checked.problem) {
+    verdict.textContent = 'Not a whole memlayout report: ' + checked.problem + '.';
+    verdict.dataset.outcome = 'refused';
+    return;
   }
+  let found = fitting(checked.report, all);
+  if (found.problem) {
+    verdict.textContent = found.problem;
+    verdict.dataset.outcome = 'refused';
+    return;
+  }
+  let taken = found.fits[0];
+  let names = found.fits.map(function (build) { return build.name; });
+  verdict.textContent = (found.fits.length === 1 ? 'Printed by ' + names[0] + '; mapped with its layout.'
+    : 'Fits ' + names.slice(0, -1).join(', ') + ' and ' + names[names.length - 1] + ', which lay the ' +
+      'record out alike; mapped with ' + taken.name + '\'s layout.');
+  verdict.dataset.outcome = 'mapped';
+  verdict.dataset.builds = found.fits.map(function (build) { return build.id; }).join(' ');
+  memlayout(box, checked, taken.layout);
+}
 
-  window.byteviewBuilds = { attach: attach };
-})();
+export function attach(section, program) {
+  let all = builds(program);
+  let target = all[0];
+  let scroller = section.querySelector('.builds-table-box');
+  scroller.appendChild(table_of(all, section.querySelector('.builds-caption')));
+  // Said where the table is wider than its box.
+  let hint = section.querySelector('.scroll-hint');
+  let fit = function () { hint.hidden = scroller.scrollWidth <= scroller.clientWidth; };
+  window.addEventListener('resize', fit);
+  fit();
+  let choice = section.querySelector('.build-choice');
+  all.forEach(function (build) {
+    let option = element('option', '', build.name + (build === target ? ' (the stated target)' : ''));
+    option.value = build.id;
+    choice.appendChild(option);
+  });
+  let map = section.querySelector('.build-map');
+  let show = function () {
+    draw_build(map, all.filter(function (build) { return build.id === choice.value; })[0], target);
+  };
+  choice.addEventListener('change', show);
+  show();
+  let paste = section.querySelector('.report-paste');
+  let verdict = section.querySelector('.paste-verdict');
+  let pasted_map = section.querySelector('.paste-map');
+  section.querySelector('.map-paste').addEventListener('click', function () {
+    map_paste(paste.value, all, program.records, verdict, pasted_map);
+  });
+  section.dataset.builds = 'ready';
+}

@@ -4,238 +4,232 @@
 // own rules, names_web.inc) and a file changed on disk since it was picked
 // marked, and put into each run's folder of its own as nodes that hold the
 // File itself, which stdin.js reads where it lies.
-(function () {
-  'use strict';
+import { element } from './elements.js';
 
-  var element = window.byteviewElements.element;
+// name -> File, for txtsearch: a picked file is read where it lies, when
+// the program reads it (stdin.js); the sample is there from the start.
+let files = new Map();
+let sample_file = new File([window.byteviewSample], 'notes.txt');
+files.set('notes.txt', sample_file);
+// The picked files that changed on disk since they were picked, which
+// the browser no longer reads: a File keeps the size it had then, and
+// only a new pick tells the new one.
+let changed = new Set();
 
-  // name -> File, for txtsearch: a picked file is read where it lies, when
-  // the program reads it (stdin.js); the sample is there from the start.
-  var files = new Map();
-  var sample_file = new File([window.byteviewSample], 'notes.txt');
-  files.set('notes.txt', sample_file);
-  // The picked files that changed on disk since they were picked, which
-  // the browser no longer reads: a File keeps the size it had then, and
-  // only a new pick tells the new one.
-  var changed = new Set();
+// txtsearch's working folder, made for the files picked, which so are
+// the only names in it: any name the program's rules allow opens there.
+let picked_folder = '/picked';
+function enter_picked_folder(module) {
+  if (!module.FS.analyzePath(picked_folder).exists) {
+    module.FS.mkdir(picked_folder);
+  }
+  module.FS.chdir(picked_folder);
+}
 
-  // txtsearch's working folder, made for the files picked, which so are
-  // the only names in it: any name the program's rules allow opens there.
-  var picked_folder = '/picked';
-  function enter_picked_folder(module) {
-    if (!module.FS.analyzePath(picked_folder).exists) {
-      module.FS.mkdir(picked_folder);
+// A picked file in that folder, under its own name: a node that holds
+// the File, of the File's size, which stdin.js reads from the File
+// itself; false where it cannot be made.
+function put_file(module, name, file) {
+  try {
+    let FS = module.FS;
+    let path = picked_folder + '/' + name;
+    if (FS.analyzePath(path).exists) {
+      FS.unlink(path);
     }
-    module.FS.chdir(picked_folder);
+    let node = FS.createFile(picked_folder, name, {}, true, false);
+    let base = node.node_ops;
+    node.node_ops = Object.assign({}, base, {
+      getattr: function (n) {
+        let attr = base.getattr(n);
+        attr.size = file.size;
+        return attr;
+      },
+    });
+    node.byteviewFile = file;
+    return true;
+  } catch (e) {
+    return false;
   }
+}
 
-  // A picked file in that folder, under its own name: a node that holds
-  // the File, of the File's size, which stdin.js reads from the File
-  // itself; false where it cannot be made.
-  function put_file(module, name, file) {
-    try {
-      var FS = module.FS;
-      var path = picked_folder + '/' + name;
-      if (FS.analyzePath(path).exists) {
-        FS.unlink(path);
-      }
-      var node = FS.createFile(picked_folder, name, {}, true, false);
-      var base = node.node_ops;
-      node.node_ops = Object.assign({}, base, {
-        getattr: function (n) {
-          var attr = base.getattr(n);
-          attr.size = file.size;
-          return attr;
-        },
-      });
-      node.byteviewFile = file;
-      return true;
-    } catch (e) {
-      return false;
-    }
+// The same, or a note in the terminal that the file is not there.
+function put_file_or_say(terminal, module, name, file) {
+  if (!put_file(module, name, file)) {
+    terminal.show('note', '[' + name + ' could not be put in txtsearch\'s folder]\n');
   }
+}
 
-  // The same, or a note in the terminal that the file is not there.
-  function put_file_or_say(terminal, module, name, file) {
-    if (!put_file(module, name, file)) {
-      terminal.show('note', '[' + name + ' could not be put in txtsearch\'s folder]\n');
-    }
+// txtsearch's terminal and its list of files, once attached.
+let search = null;
+let listing = null;
+// An instance of txtsearch that never runs, whose own name rules
+// (names_web.inc) flag a picked file it would refuse.
+let name_checker = null;
+// Why txtsearch refuses name, in its own words, or '' where it takes it.
+function refusal(name) {
+  let rule = name_checker.ccall('txtsearch_refusing_rule', 'number', ['string'], [name]);
+  if (rule === -1) {
+    return '';
   }
-
-  // txtsearch's terminal and its list of files, once attached.
-  var search = null;
-  var listing = null;
-  // An instance of txtsearch that never runs, whose own name rules
-  // (names_web.inc) flag a picked file it would refuse.
-  var name_checker = null;
-  // Why txtsearch refuses name, in its own words, or '' where it takes it.
-  function refusal(name) {
-    var rule = name_checker.ccall('txtsearch_refusing_rule', 'number', ['string'], [name]);
-    if (rule === -1) {
-      return '';
-    }
-    return rule === -2 ? 'it is longer than ' + longest_name() + ' bytes'
-      : 'it breaks the rule ' + name_rule(rule);
+  return rule === -2 ? 'it is longer than ' + longest_name() + ' bytes'
+    : 'it breaks the rule ' + name_rule(rule);
+}
+function longest_name() {
+  return name_checker.ccall('txtsearch_longest_name', 'number', [], []);
+}
+function name_rule(rule) {
+  return name_checker.ccall('txtsearch_name_rule', 'string', ['number'], [rule]);
+}
+// The rules in one line, as the program applies them, in its order.
+function rules_line() {
+  let rules = ['at most ' + longest_name() + ' bytes'];
+  for (let rule = 0; name_rule(rule); rule++) {
+    rules.push(name_rule(rule));
   }
-  function longest_name() {
-    return name_checker.ccall('txtsearch_longest_name', 'number', [], []);
+  return 'A name txtsearch takes: ' + rules.join('; ') + '.';
+}
+// Whether error, from a read of a picked file, is the browser's word that
+// the file changed on disk since it was picked, or went (Chromium's).
+function changed_on_disk(error) {
+  return !!error && (error.name === 'NotReadableError' || error.name === 'NotFoundError');
+}
+// Says in txtsearch's terminal why a read of the file name failed, from
+// the browser's error; a file the browser says changed is marked so in
+// the list, and the others are looked at.
+export function read_failed(terminal, name, error) {
+  if (!changed_on_disk(error)) {
+    terminal.show('note', '[' + name + ' could not be read: the browser said ' +
+      (error ? (error.name || 'Error') + ': ' + error.message : 'nothing more') + ']\n');
+    return;
   }
-  function name_rule(rule) {
-    return name_checker.ccall('txtsearch_name_rule', 'string', ['number'], [rule]);
+  terminal.show('note', '[' + name + ' cannot be read as it was picked: it changed on disk, or went; ' +
+    'pick it again]\n');
+  if (files.has(name) && files.get(name) !== sample_file) {
+    changed.add(files.get(name));
+    list_files();
   }
-  // The rules in one line, as the program applies them, in its order.
-  function rules_line() {
-    var rules = ['at most ' + longest_name() + ' bytes'];
-    for (var rule = 0; name_rule(rule); rule++) {
-      rules.push(name_rule(rule));
-    }
-    return 'A name txtsearch takes: ' + rules.join('; ') + '.';
-  }
-  // Whether error, from a read of a picked file, is the browser's word that
-  // the file changed on disk since it was picked, or went (Chromium's).
-  function changed_on_disk(error) {
-    return !!error && (error.name === 'NotReadableError' || error.name === 'NotFoundError');
-  }
-  // Says in txtsearch's terminal why a read of the file name failed, from
-  // the browser's error; a file the browser says changed is marked so in
-  // the list, and the others are looked at.
-  function read_failed(terminal, name, error) {
-    if (!changed_on_disk(error)) {
-      terminal.show('note', '[' + name + ' could not be read: the browser said ' +
-        (error ? (error.name || 'Error') + ': ' + error.message : 'nothing more') + ']\n');
+  look_for_changes();
+}
+// Looks at each picked file with a read of its first byte, which the
+// browser fails for a file changed since it was picked, and lists again
+// if one has changed.
+function look_for_changes() {
+  let looks = [];
+  files.forEach(function (file) {
+    if (file === sample_file || changed.has(file)) {
       return;
     }
-    terminal.show('note', '[' + name + ' cannot be read as it was picked: it changed on disk, or went; ' +
-      'pick it again]\n');
-    if (files.has(name) && files.get(name) !== sample_file) {
-      changed.add(files.get(name));
+    looks.push(file.slice(0, 1).arrayBuffer().then(function () { return false; }, function (error) {
+      if (!changed_on_disk(error)) {
+        return false;
+      }
+      changed.add(file);
+      return true;
+    }));
+  });
+  return Promise.all(looks).then(function (found) {
+    if (found.indexOf(true) >= 0) {
       list_files();
     }
-    look_for_changes();
-  }
-  // Looks at each picked file with a read of its first byte, which the
-  // browser fails for a file changed since it was picked, and lists again
-  // if one has changed.
-  function look_for_changes() {
-    var looks = [];
-    files.forEach(function (file) {
-      if (file === sample_file || changed.has(file)) {
-        return;
-      }
-      looks.push(file.slice(0, 1).arrayBuffer().then(function () { return false; }, function (error) {
-        if (!changed_on_disk(error)) {
-          return false;
-        }
-        changed.add(file);
-        return true;
-      }));
-    });
-    return Promise.all(looks).then(function (found) {
-      if (found.indexOf(true) >= 0) {
-        list_files();
-      }
-    });
-  }
+  });
+}
 
-  function list_files() {
-    listing.textContent = '';
-    listing.appendChild(document.createTextNode('txtsearch sees:'));
-    var list = document.createElement('ul');
-    files.forEach(function (file, name) {
-      var item = document.createElement('li');
-      item.dataset.name = name;
-      item.textContent = name + ' (' + file.size + (file.size === 1 ? ' byte' : ' bytes') +
-        (changed.has(file) ? ' when picked' : '') + ')' +
-        (name === sample_file.name && file !== sample_file ? ', yours, in the sample\'s place' : '');
-      if (changed.has(file)) {
-        item.dataset.changed = 'true';
-        item.appendChild(element('strong', '', ': changed on disk since; pick it again for its new size'));
-      }
-      var why = name_checker ? refusal(name) : '';
-      if (why) {
-        item.dataset.refused = 'true';
-        item.appendChild(element('strong', '', ': a name txtsearch refuses (Invalid filename.): ' + why));
-      }
-      list.appendChild(item);
-    });
-    listing.appendChild(list);
-    search.section.dataset.files = String(files.size);
-  }
-  // Gives the files to txtsearch's terminal: the list, the name checker
-  // (from factory), the picker and drops anywhere on the page.
-  function attach(terminal, factory) {
-    search = terminal;
-    listing = search.section.querySelector('.files');
-    factory({ print: function () {}, printErr: function () {} }).then(function (module) {
-      name_checker = module;
-      search.section.querySelector('.rules').textContent = rules_line();
-      search.section.dataset.kernel = module.ccall('txtsearch_kernel', 'string', [], []);
-      list_files();
-      search.section.dataset.checked = 'true';
-    });
-    var sample = search.section.querySelector('.sample');
-    if (sample) {
-      sample.textContent = window.byteviewSample.replace(/\r\n/g, '\n');
+function list_files() {
+  listing.textContent = '';
+  listing.appendChild(document.createTextNode('txtsearch sees:'));
+  let list = document.createElement('ul');
+  files.forEach(function (file, name) {
+    let item = document.createElement('li');
+    item.dataset.name = name;
+    item.textContent = name + ' (' + file.size + (file.size === 1 ? ' byte' : ' bytes') +
+      (changed.has(file) ? ' when picked' : '') + ')' +
+      (name === sample_file.name && file !== sample_file ? ', yours, in the sample\'s place' : '');
+    if (changed.has(file)) {
+      item.dataset.changed = 'true';
+      item.appendChild(element('strong', '', ': changed on disk since; pick it again for its new size'));
     }
-    // The browser's own file input says "No file chosen" beside a pick, which
-    // the list below shows: a button of the page's opens it instead.
-    var picker = search.section.querySelector('.pick');
-    search.section.querySelector('.pick-button').addEventListener('click', function () { picker.click(); });
-    picker.addEventListener('change', function () {
-      add_files(picker.files);
-      picker.value = '';
-    });
-    // A file dropped anywhere on the page goes to txtsearch: the browser never
-    // opens it in the page's place, and a drop elsewhere than txtsearch's box
-    // says where the file went.
-    document.addEventListener('dragover', function (event) {
-      event.preventDefault();
-      search.section.classList.add('dragging');
-    });
-    document.addEventListener('dragleave', function (event) {
-      if (!event.relatedTarget) {
-        search.section.classList.remove('dragging');
-      }
-    });
-    document.addEventListener('drop', function (event) {
-      event.preventDefault();
+    let why = name_checker ? refusal(name) : '';
+    if (why) {
+      item.dataset.refused = 'true';
+      item.appendChild(element('strong', '', ': a name txtsearch refuses (Invalid filename.): ' + why));
+    }
+    list.appendChild(item);
+  });
+  listing.appendChild(list);
+  search.section.dataset.files = String(files.size);
+}
+// Gives the files to txtsearch's terminal: the list, the name checker
+// (from factory), the picker and drops anywhere on the page.
+export function attach(terminal, factory) {
+  search = terminal;
+  listing = search.section.querySelector('.files');
+  factory({ print: function () {}, printErr: function () {} }).then(function (module) {
+    name_checker = module;
+    search.section.querySelector('.rules').textContent = rules_line();
+    search.section.dataset.kernel = module.ccall('txtsearch_kernel', 'string', [], []);
+    list_files();
+    search.section.dataset.checked = 'true';
+  });
+  let sample = search.section.querySelector('.sample');
+  if (sample) {
+    sample.textContent = window.byteviewSample.replace(/\r\n/g, '\n');
+  }
+  // The browser's own file input says "No file chosen" beside a pick, which
+  // the list below shows: a button of the page's opens it instead.
+  let picker = search.section.querySelector('.pick');
+  search.section.querySelector('.pick-button').addEventListener('click', function () { picker.click(); });
+  picker.addEventListener('change', function () {
+    add_files(picker.files);
+    picker.value = '';
+  });
+  // A file dropped anywhere on the page goes to txtsearch: the browser never
+  // opens it in the page's place, and a drop elsewhere than txtsearch's box
+  // says where the file went.
+  document.addEventListener('dragover', function (event) {
+    event.preventDefault();
+    search.section.classList.add('dragging');
+  });
+  document.addEventListener('dragleave', function (event) {
+    if (!event.relatedTarget) {
       search.section.classList.remove('dragging');
-      var dropped = event.dataTransfer ? event.dataTransfer.files : [];
-      if (dropped.length === 0) {
-        return;
-      }
-      if (!search.section.contains(event.target)) {
-        search.show('note', '[dropped on the page: ' + Array.prototype.map.call(dropped, function (file) {
-          return file.name;
-        }).join(', ') + ', for txtsearch, which alone reads files]\n');
-      }
-      add_files(dropped);
-    });
-    // Back from the editor that changed a file, and when a read of one failed.
-    window.addEventListener('focus', look_for_changes);
-    document.addEventListener('visibilitychange', function () {
-      if (!document.hidden) {
-        look_for_changes();
-      }
-    });
-    list_files();
-  }
+    }
+  });
+  document.addEventListener('drop', function (event) {
+    event.preventDefault();
+    search.section.classList.remove('dragging');
+    let dropped = event.dataTransfer ? event.dataTransfer.files : [];
+    if (dropped.length === 0) {
+      return;
+    }
+    if (!search.section.contains(event.target)) {
+      search.show('note', '[dropped on the page: ' + Array.prototype.map.call(dropped, function (file) {
+        return file.name;
+      }).join(', ') + ', for txtsearch, which alone reads files]\n');
+    }
+    add_files(dropped);
+  });
+  // Back from the editor that changed a file, and when a read of one failed.
+  window.addEventListener('focus', look_for_changes);
+  document.addEventListener('visibilitychange', function () {
+    if (!document.hidden) {
+      look_for_changes();
+    }
+  });
+  list_files();
+}
 
-  function add_files(list) {
-    Array.prototype.forEach.call(list, function (file) {
-      files.set(file.name, file);
-      if (search.instance) {
-        put_file_or_say(search, search.instance, file.name, file);
-      }
-    });
-    list_files();
-  }
+function add_files(list) {
+  Array.prototype.forEach.call(list, function (file) {
+    files.set(file.name, file);
+    if (search.instance) {
+      put_file_or_say(search, search.instance, file.name, file);
+    }
+  });
+  list_files();
+}
 
-  // Readies a run of txtsearch: its folder, with every file in it.
-  function prepare(terminal, module) {
-    enter_picked_folder(module);
-    files.forEach(function (file, name) { put_file_or_say(terminal, module, name, file); });
-  }
-
-  window.byteviewPickedFiles = { attach: attach, prepare: prepare, read_failed: read_failed };
-})();
+// Readies a run of txtsearch: its folder, with every file in it.
+export function prepare(terminal, module) {
+  enter_picked_folder(module);
+  files.forEach(function (file, name) { put_file_or_say(terminal, module, name, file); });
+}

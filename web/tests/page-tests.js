@@ -375,7 +375,7 @@ test('memlayout\'s byte map holds the dump\'s bytes, field by field, decoded in 
 
 test('memlayout\'s web build exports the 32-bit layout the native 32-bit tests expect', withPage(async (page) => {
   await ended(programSection(page, 'memlayout'));
-  const layout = await page.evaluate(() => window.byteviewTerminals.memlayout.layout);
+  const layout = await page.evaluate(() => window.byteviewExplain.layout);
   assert.deepStrictEqual(layout.fields.map((f) => [f.name, f.offset, f.size]), [
     ['name', 0, 17], ['year_of_admission', 18, 2], ['average_score', 20, 4], ['gender', 24, 4],
     ['completed_courses', 28, 4], ['group_leader', 32, 4]]);
@@ -1164,8 +1164,8 @@ async function mapOf(page, change) {
     lines[at] = bytes.join(' ') + ' ';
     const box = document.createElement('div');
     document.body.appendChild(box);
-    const checked = window.byteviewExplain.check_report(lines.join('\n'), terminal.layout.records);
-    const drawn = window.byteviewExplain.memlayout(box, checked, terminal.layout);
+    const checked = window.byteviewExplain.check_report(lines.join('\n'), window.byteviewExplain.layout.records);
+    const drawn = window.byteviewExplain.memlayout(box, checked, window.byteviewExplain.layout);
     const records = Array.from(box.querySelectorAll('.map-record[data-record]'), (record) =>
       Object.fromEntries(Array.from(record.querySelectorAll('.map-field'), (field) => [field.dataset.field, {
         cells: Array.from(field.querySelectorAll('.byte'), (cell) => cell.textContent),
@@ -1198,7 +1198,7 @@ test('the map writes each byte as two hex digits and reads each field as its byt
   assert.match(second.group_leader.text, /students\[1\]/);
   assert.strictEqual(third.group_leader.where, 'outside');
   // The words on where it points come from memlayout's own build.
-  const target = await page.evaluate(() => window.byteviewTerminals.memlayout.layout.group_leader_target);
+  const target = await page.evaluate(() => window.byteviewExplain.layout.group_leader_target);
   assert.match(target, /^the standalone group_leader record/);
   // Set against the array's first and last address.
   const range = await page.evaluate(() => {
@@ -1496,7 +1496,7 @@ test('the map reads a double and says why tail padding is there, for a layout th
   await ended(programSection(page, 'memlayout'));
   const map = await page.evaluate(() => {
     const terminal = window.byteviewTerminals.memlayout;
-    const layout = JSON.parse(JSON.stringify(terminal.layout));
+    const layout = JSON.parse(JSON.stringify(window.byteviewExplain.layout));
     layout.size = 40;
     layout.align = 8;
     layout.fields = [
@@ -1589,7 +1589,7 @@ test('the record on every build: s390x writes 2019 as 07 e3, x86-64 takes 40 byt
 test('the page\'s own build is laid out as the record the page shows for it', withPage(async (page) => {
   await ended(programSection(page, 'memlayout'));
   const [own, shown] = await page.evaluate(() => {
-    const layout = window.byteviewTerminals.memlayout.layout;
+    const layout = window.byteviewExplain.layout;
     const entry = window.byteviewLayouts.find((build) => build.id === 'web').layout;
     return [layout, entry];
   });
@@ -1874,7 +1874,7 @@ test('the count\'s explanation asks the program for room for every start it draw
     const sizes = [];
     let unit = 0;
     const box = document.createElement('div');
-    const drawn = await window.byteviewCount.explain(box, "Occurrences of 'a': 30\n", '/a.txt\na\n', new Map(), () =>
+    const drawn = await window.byteviewExplain.count(box, "Occurrences of 'a': 30\n", '/a.txt\na\n', new Map(), () =>
       window.byteview_txtsearch({ print() {}, printErr() {} }).then((module) => {
         module.FS.writeFile('/a.txt', 'a'.repeat(30));
         unit = module._txtsearch_start_size();

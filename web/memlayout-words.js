@@ -1,0 +1,145 @@
+// A number's words in memlayout's map: a field's bytes as the word they
+// make in the build's byte order, and that word as its value, an IEEE 754
+// float taken apart, a pointer said for where it points.
+import { address_text, owners } from './memlayout-report.js';
+
+// The unsigned value of bytes in the target's byte order, as a BigInt.
+export function unsigned_of(bytes, little_endian) {
+  let value = 0n;
+  for (let i = 0; i < bytes.length; i++) {
+    let byte = BigInt(bytes[little_endian ? bytes.length - 1 - i : i]);
+    value = (value << 8n) | byte;
+  }
+  return value;
+}
+
+// A number's bytes as the word they make, in hex, two digits a byte.
+function word_text(value, bytes) {
+  return '0x' + value.toString(16).padStart(bytes * 2, '0');
+}
+
+function superscript(number) {
+  return String(number).replace(/[-0-9]/g, function (c) {
+    return '\u207b\u2070\u00b9\u00b2\u00b3\u2074\u2075\u2076\u2077\u2078\u2079'.charAt(c === '-' ? 0 : Number(c) + 1);
+  });
+}
+
+// An integer with a minus sign, not a hyphen, where it is negative.
+function signed(number) {
+  return number < 0 ? '\u2212' + -number : String(number);
+}
+
+// A number with as many digits as tell its double apart, trailing zeros
+// dropped: 3.4 stored as a float is 3.4000000953674316.
+function exact(number) {
+  if (number === 0) {
+    return 1 / number < 0 ? '\u22120' : '0';
+  }
+  return number.toPrecision(17).replace(/\.?0+$/, '').replace(/\.?0+e/, 'e');
+}
+
+// An IEEE 754 number's parts, from its word: sign, exponent (stored, and
+// less its bias), significand, and what they make.
+function float_text(value, bytes, number, shown) {
+  let width = bytes * 8;
+  let exponent_bits = width === 32 ? 8 : 11;
+  let fraction_bits = width - 1 - exponent_bits;
+  let bias = (1 << (exponent_bits - 1)) - 1;
+  let sign = Number(value >> BigInt(width - 1));
+  let stored = Number((value >> BigInt(fraction_bits)) & ((1n << BigInt(exponent_bits)) - 1n));
+  let fraction = Number(value & ((1n << BigInt(fraction_bits)) - 1n)) / Math.pow(2, fraction_bits);
+  let head = word_text(value, bytes) + ' \u2192 sign ' + sign + ', ';
+  if (stored === (1 << exponent_bits) - 1) {
+    return head + 'exponent all 1s: ' + (fraction === 0 ? 'infinity' : 'not a number');
+  }
+  // A stored exponent of 0 is a subnormal's: 1 less the bias, with no
+  // leading 1 (or, with a fraction of 0, a zero).
+  let subnormal = stored === 0;
+  let power = subnormal ? 1 - bias : stored - bias;
+  let significand = (subnormal ? 0 : 1) + fraction;
+  return head + (subnormal ? 'exponent 0: ' + (fraction === 0 ? 'zero' : 'subnormal') + ', 1 \u2212 ' +
+    bias + ' = ' + signed(power) + ' and no leading 1' : 'exponent ' + stored + ' \u2212 ' + bias +
+    ' = ' + signed(power)) + ', ' + (sign ? '\u2212' : '') + exact(significand) + ' \u00d7 2' +
+    superscript(power) + ' = ' + exact(number) + ', printed as ' + shown;
+}
+
+export const order_words = {
+  true: 'little-endian: low byte first',
+  false: 'big-endian: high byte first',
+};
+
+// A field's value read from its bytes: what the map shows beside it, and
+// the bare value for data-value.
+export function decode(field, bytes, layout, report) {
+  let order = order_words[layout.little_endian];
+  if (field.kind === 'text') {
+    let end = bytes.indexOf(0);
+    let text = new TextDecoder().decode(new Uint8Array(bytes.slice(0, end < 0 ? bytes.length : end)));
+    let zeros = end < 0 ? 0 : bytes.length - end;
+    return { value: text, text: '"' + text + '", then ' + zeros + ' NUL byte' + (zeros === 1 ? '' : 's') };
+  }
+  if (field.kind === 'float') {
+    let view = new DataView(new Uint8Array(bytes).buffer);
+    let number = bytes.length === 8 ? view.getFloat64(0, layout.little_endian)
+      : view.getFloat32(0, layout.little_endian);
+    let shown = String(Number(number.toPrecision(6)));
+    let bits = unsigned_of(bytes, layout.little_endian);
+    return { value: shown, text: float_text(bits, bytes.length, number, shown) + ', a ' +
+      bytes.length * 8 + '-bit float (' + order + ')' };
+  }
+  let value = unsigned_of(bytes, layout.little_endian);
+  let word = word_text(value, bytes.length) + ' \u2192 ';
+  if (field.kind === 'bit-field') {
+    let bit = BigInt(layout.gender_bit);
+    let gender = (value >> bit) & 1n;
+    let spare = value & ~(1n << bit);
+    let spare_bits = bytes.length * 8 - 1;
+    return {
+      value: String(gender),
+      text: word + field.name + ' ' + gender + ', in bit ' + layout.gender_bit + ' of this unit; its other ' +
+        spare_bits + ' bits are spare' + (spare === 0n ? ', all 0' : ', not all 0'),
+    };
+  }
+  if (field.kind === 'pointer') {
+    return pointer_words(value, word, layout, report);
+  }
+  return {
+    value: String(value),
+    text: word + String(value) + (bytes.length > 1 ? ' (' + order + ')' : ''),
+  };
+}
+
+// Where a pointer of the report points: nowhere; into the array, at a
+// record's start or into one of its fields; at the standalone
+// group_leader record, whose address the report gives as the pointer of
+// the record that holds it (layout.leader_holder); or elsewhere.
+function pointer_words(value, word, layout, report) {
+  let end_of_array = report.array + BigInt(report.bytes.length);
+  let range = ' (' + address_text(report.array) + ' to ' + address_text(end_of_array - 1n) + ')';
+  let said = function (where, text) {
+    return { value: address_text(value), where: where, text: word + text };
+  };
+  if (value === 0n) {
+    return said('null', 'null: points nowhere');
+  }
+  if (value >= report.array && value < end_of_array) {
+    let into = value - report.array;
+    let record = 'students[' + (into / BigInt(report.record)) + ']';
+    let offset = Number(into % BigInt(report.record));
+    if (offset === 0) {
+      return said('inside', 'points inside the array' + range + ', to ' + record);
+    }
+    let field = owners(layout)[offset];
+    let lands = field ? 'byte ' + (offset - field.offset) + ' of its ' + field.name : 'its padding';
+    return said('inside', 'points inside the array' + range + ', ' + offset + ' bytes into ' + record +
+      ', at ' + lands + ': not at a record\'s start');
+  }
+  let leader = report.leader;
+  let held = leader === undefined ? '' : ', at ' + address_text(leader) + ', which students[' +
+    layout.leader_holder + '] holds';
+  if (value === leader) {
+    return said('leader', 'points outside the array' + range + ', to ' + layout.group_leader_target + held);
+  }
+  return said('outside', 'points outside the array' + range + ', to no record the report shows' +
+    (leader === undefined ? '' : ': the standalone group_leader record is' + held.slice(1)));
+}
