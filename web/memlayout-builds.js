@@ -15,7 +15,7 @@
 //                                          leader_holder, group_leader_target
 import { element, hex_byte, plural } from './elements.js';
 import { check_report, groups } from './memlayout-report.js';
-import { order_words } from './memlayout-words.js';
+import { decode, order_words } from './memlayout-words.js';
 import { memlayout, record } from './memlayout-map.js';
 
 // Each build's layout in the shape the map reads, with its sample bytes.
@@ -138,9 +138,26 @@ function draw_build(box, build, target) {
   box.dataset.build = build.id;
 }
 
+// The fields of a record in which bytes, a record of build's layout,
+// differ from build's own sample, each as
+// { field, bytes, value, sample } of the field's bytes and values.
+function changed_fields(bytes, build, report) {
+  return build.layout.fields.map(function (field) {
+    let own = bytes.slice(field.offset, field.offset + field.size);
+    let sample = build.bytes.slice(field.offset, field.offset + field.size);
+    if (own.join() === sample.join()) {
+      return null;
+    }
+    return { field: field, bytes: own, value: decode(field, own, build.layout, report).value,
+      sample: decode(field, sample, build.layout, report).value };
+  }).filter(Boolean);
+}
+
 // The builds a pasted report fits: those whose record has the report's
-// size and whose sample bytes are its students[0]'s, which is a copy of
-// group_leader; or the one line that says why none does.
+// size and name; of those, the ones whose sample bytes are its
+// students[0]'s, a copy of group_leader (exact), or else those in whose
+// layout the fewest of students[0]'s fields differ from memlayout's sample
+// (a learner's own change); or the one line that says why none does.
 function fitting(report, all) {
   let sized = all.filter(function (build) {
     let name = build.layout.fields.filter(function (field) { return field.name === 'name'; })[0];
@@ -151,18 +168,44 @@ function fitting(report, all) {
     return { problem: 'No build above makes records of ' + report.record + ' bytes with a ' +
       report.name_bytes.length + '-byte name at ' + report.name_offset + '.' };
   }
-  let first = report.bytes.slice(0, report.record).join();
-  let fits = sized.filter(function (build) { return build.bytes.join() === first; });
-  if (fits.length === 0) {
-    return { problem: 'Records of ' + report.record + ' bytes, but students[0]\'s bytes are not those of ' +
-      'any build above (' + sized.map(function (build) { return build.name; }).join(', ') + ').' };
-  }
-  return { fits: fits };
+  let first = report.bytes.slice(0, report.record);
+  let changes = sized.map(function (build) { return changed_fields(first, build, report); });
+  let fewest = Math.min.apply(null, changes.map(function (changed) { return changed.length; }));
+  let fits = sized.filter(function (build, i) { return changes[i].length === fewest; });
+  return { fits: fits, exact: fewest === 0, changed: changes[sized.indexOf(fits[0])] };
 }
 
-function map_paste(text, all, records, verdict, box) {
+// Names a list: 'A', 'A and B', 'A, B and C'.
+function listed(names) {
+  return names.length === 1 ? names[0] : names.slice(0, -1).join(', ') + ' and ' + names[names.length - 1];
+}
+
+// What the verdict says of a report that fits builds, mapped with taken's
+// layout: the builds, and for a changed record each field that differs
+// from memlayout's sample.
+function verdict_words(found, taken) {
+  let names = found.fits.map(function (build) { return build.name; });
+  if (found.exact) {
+    return found.fits.length === 1 ? 'Printed by ' + names[0] + '; mapped with its layout.'
+      : 'Fits ' + listed(names) + ', which lay the record out alike; mapped with ' + taken.name + '\'s layout.';
+  }
+  let orders = found.fits.map(function (build) { return build.layout.little_endian; });
+  let both = orders.indexOf(true) >= 0 && orders.indexOf(false) >= 0;
+  let changed = changed_fields(found.report_first, taken, found.report);
+  return 'Fits ' + listed(names) + ' by its sizes, with students[0] changed from memlayout\'s sample; ' +
+    'mapped with ' + taken.name + '\'s layout' + (both ? ' (these builds store numbers in both byte ' +
+      'orders, and the report reads as well in either: choose the build that printed it)' : '') + '. ' +
+    changed.map(function (change) {
+      return change.field.name + ' is ' + change.bytes.map(hex_byte).join(' ') + ' \u2192 ' + change.value +
+        '; memlayout\'s own is ' + change.sample;
+    }).join('. ') + '.';
+}
+
+function map_paste(text, all, records, verdict, box, choice) {
   box.textContent = '';
   delete verdict.dataset.builds;
+  choice.hidden = true;
+  choice.textContent = '';
   let checked = check_report(text, records);
   if (checked.problem) {
     verdict.textContent = 'Not a whole memlayout report: ' + checked.problem + '.';
@@ -175,14 +218,31 @@ function map_paste(text, all, records, verdict, box) {
     verdict.dataset.outcome = 'refused';
     return;
   }
-  let taken = found.fits[0];
-  let names = found.fits.map(function (build) { return build.name; });
-  verdict.textContent = (found.fits.length === 1 ? 'Printed by ' + names[0] + '; mapped with its layout.'
-    : 'Fits ' + names.slice(0, -1).join(', ') + ' and ' + names[names.length - 1] + ', which lay the ' +
-      'record out alike; mapped with ' + taken.name + '\'s layout.');
-  verdict.dataset.outcome = 'mapped';
-  verdict.dataset.builds = found.fits.map(function (build) { return build.id; }).join(' ');
-  memlayout(box, checked, taken.layout);
+  found.report = checked.report;
+  found.report_first = checked.report.bytes.slice(0, checked.report.record);
+  let draw = function (taken) {
+    box.textContent = '';
+    verdict.textContent = verdict_words(found, taken);
+    verdict.dataset.outcome = found.exact ? 'mapped' : 'mapped-changed';
+    verdict.dataset.builds = found.fits.map(function (build) { return build.id; }).join(' ');
+    verdict.dataset.taken = taken.id;
+    memlayout(box, checked, taken.layout);
+  };
+  // Where the builds it fits read it in both byte orders, the learner
+  // chooses which printed it.
+  let orders = found.fits.map(function (build) { return build.layout.little_endian; });
+  if (!found.exact && orders.indexOf(true) >= 0 && orders.indexOf(false) >= 0) {
+    found.fits.forEach(function (build) {
+      let option = element('option', '', build.name);
+      option.value = build.id;
+      choice.appendChild(option);
+    });
+    choice.hidden = false;
+    choice.onchange = function () {
+      draw(found.fits.filter(function (build) { return build.id === choice.value; })[0]);
+    };
+  }
+  draw(found.fits[0]);
 }
 
 export function attach(section, program) {
@@ -210,8 +270,9 @@ export function attach(section, program) {
   let paste = section.querySelector('.report-paste');
   let verdict = section.querySelector('.paste-verdict');
   let pasted_map = section.querySelector('.paste-map');
+  let paste_build = section.querySelector('.paste-build');
   section.querySelector('.map-paste').addEventListener('click', function () {
-    map_paste(paste.value, all, program.records, verdict, pasted_map);
+    map_paste(paste.value, all, program.records, verdict, pasted_map, paste_build);
   });
   section.dataset.builds = 'ready';
 }

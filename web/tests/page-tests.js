@@ -1690,15 +1690,40 @@ test('a pasted report is mapped with the layout of the build that printed it; a 
       'Not a whole memlayout report: the line after "Size of name:" holds 17 bytes, not 16.'],
     [report.replace(/^Offset of name: 0/m, 'Offset of name: 4'),
       'No build above makes records of 40 bytes with a 17-byte name at 4.'],
-    [report.replace(dump, dump.replace(/^4f/, '4e')),
-      'Records of 40 bytes, but students[0]\'s bytes are not those of any build above (64-bit x86 Windows, ' +
-      'x86-64 Linux, aarch64 Linux, s390x Linux).'],
   ];
   for (const [text, words] of refusals) {
     const refused = await paste(text);
     const said = typeof words === 'string' ? words : (words.exec(refused.text) || [words.source])[0];
     assert.deepStrictEqual(refused, { outcome: 'refused', builds: null, text: said, records: 0 }, String(words));
   }
+  // A learner's own changed record is mapped all the same, with the layout
+  // its sizes decide, each field that differs from memlayout's sample named.
+  const changedAt = (bytes, at, values) => bytes.split(' ').map((b, i) => (i >= at && i < at + values.length ? values[i - at] : b)).join(' ');
+  const changed = await paste(report.replace(dump, changedAt(dump, 18, ['e4', '07'])));
+  assert.deepStrictEqual(changed, {
+    outcome: 'mapped-changed', builds: 'windows-x86_64 linux-x86-64 linux-aarch64', records: 3,
+    text: 'Fits 64-bit x86 Windows, x86-64 Linux and aarch64 Linux by its sizes, with students[0] changed from ' +
+      'memlayout\'s sample; mapped with 64-bit x86 Windows\'s layout. year_of_admission is e4 07 \u2192 2020; ' +
+      'memlayout\'s own is 2019.',
+  });
+  const renamed = await paste(report.replace(dump, dump.replace(/^4f/, '4e')));
+  assert.match(renamed.text, /\. name is 4e 72 65 6e 20 54 61 6c 62 72 69 6b 00 00 00 00 00 \u2192 Nren Talbrik; memlayout's own is Oren Talbrik\.$/);
+  // A big-endian record of the same size reads sensibly in s390x's layout
+  // alone; one that reads as well in both orders is the learner's to place.
+  const s390x = await page.evaluate(() => window.byteviewLayouts.find((build) => build.id === 'linux-s390x').layout.group_leader_bytes);
+  const big = await paste(report.replace(dump, changedAt(dump, 0, changedAt(s390x, 18, ['07', 'e4']).split(' '))));
+  assert.strictEqual(big.outcome, 'mapped-changed');
+  assert.strictEqual(await memlayout.locator('.paste-verdict').getAttribute('data-taken'), 'linux-s390x');
+  assert.match(big.text, /year_of_admission is 07 e4 \u2192 2020; memlayout's own is 2019\.$/);
+  assert.strictEqual(await memlayout.locator('.paste-build').isVisible(), false);
+  const zeros = await paste(report.replace(dump, changedAt(dump, 0, Array(40).fill('00'))));
+  assert.match(zeros.text, /choose the build that printed it/);
+  assert.deepStrictEqual(await memlayout.locator('.paste-build option').evaluateAll((options) => options.map((o) => o.value)),
+    ['windows-x86_64', 'linux-x86-64', 'linux-aarch64', 'linux-s390x']);
+  await memlayout.locator('.paste-build').selectOption('linux-s390x');
+  assert.strictEqual(await memlayout.locator('.paste-verdict').getAttribute('data-taken'), 'linux-s390x');
+  assert.strictEqual(await memlayout.locator('.paste-map .map-record:not(.standalone)').count(), 3);
+
   // A paste of many records is refused at once, drawing nothing.
   const many = report.replace(/^(Size of students\[2\]: .*\n)/m, (line) => line +
     Array.from({ length: 10000 }, (_, i) => `Address of students[${i + 3}]: 0x1\nSize of students[${i + 3}]: 40 bytes\n`).join(''));
