@@ -3,8 +3,9 @@
 # the page's own SCRIPTS, in order, each in one too, @SAMPLE@ and @VERSION@ by the sample text (with CR LF line ends,
 # as a Windows editor saves it) and the version, and @STUDENT@ by the
 # declaration of the Student record as it stands in RECORD_SOURCE (memlayout's
-# source), escaped for HTML, and @LAYOUTS@ by each build's record (LAYOUTS,
-# the stated target's first); written to OUTPUT.
+# source), escaped for HTML, @SCORES@ by the sample scores as that source
+# writes them, and @LAYOUTS@ by each build's record (LAYOUTS, the stated
+# target's first); written to OUTPUT.
 #   cmake -DTEMPLATE=... -DSCRIPTS=a.js;b.js -DSAMPLE=... -DVERSION=... -DMODULES=a.js;b.js
 #         -DRECORD_SOURCE=... -DLAYOUTS=a.json;b.json -DOUTPUT=... -P assemble.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -57,4 +58,22 @@ string(REPLACE "&" "&amp;" record "${record}")
 string(REPLACE "<" "&lt;" record "${record}")
 string(REPLACE ">" "&gt;" record "${record}")
 string(REPLACE "@STUDENT@" "${record}" page "${page}")
+
+# The average_score of each sample record as the source writes it (the
+# fourth argument of each fill_student call), which the report never
+# prints, as a JSON list of strings for the map's words on each score.
+string(REGEX MATCHALL "fill_student\\([A-Za-z_0-9]+, \"[^\"]*\",[^;{)]*\\)" calls "${source}")
+set(scores "")
+foreach(call IN LISTS calls)
+  string(REGEX REPLACE "^fill_student\\([^,]*,[^,]*,[^,]*, *([^,]*),.*$" "\\1" score "${call}")
+  if(NOT score MATCHES "^[-+0-9.eE]+f?$")
+    message(FATAL_ERROR "a fill_student call in ${RECORD_SOURCE} without a number as its score: ${call}")
+  endif()
+  list(APPEND scores "\"${score}\"")
+endforeach()
+if(scores STREQUAL "")
+  message(FATAL_ERROR "no fill_student call in ${RECORD_SOURCE}")
+endif()
+list(JOIN scores ", " scores)
+string(REPLACE "@SCORES@" "${scores}" page "${page}")
 file(WRITE ${OUTPUT} "${page}")

@@ -38,6 +38,17 @@ function exact(number) {
   return number.toPrecision(17).replace(/\.?0+$/, '').replace(/\.?0+e/, 'e');
 }
 
+// What a float is in memlayout's source, which writes each sample score
+// and never prints one (byteviewScores, from memlayout.cpp when the page
+// is built): the literal it is stored from, or else its value to 6 digits.
+function as_written(number, bytes, shown) {
+  let written = window.byteviewScores.filter(function (literal) {
+    let value = parseFloat(literal);
+    return (bytes === 4 ? Math.fround(value) : value) === number && /f$/.test(literal) === (bytes === 4);
+  })[0];
+  return written ? 'written ' + written + ' in memlayout.cpp' : 'about ' + shown;
+}
+
 // An IEEE 754 number's parts, from its word: sign, exponent (stored, and
 // less its bias), significand, and what they make.
 function float_text(value, bytes, number, shown) {
@@ -60,7 +71,7 @@ function float_text(value, bytes, number, shown) {
   return head + (subnormal ? 'exponent 0: ' + (fraction === 0 ? 'zero' : 'subnormal') + ', 1 \u2212 ' +
     bias + ' = ' + signed(power) + ' and no leading 1' : 'exponent ' + stored + ' \u2212 ' + bias +
     ' = ' + signed(power)) + ', ' + (sign ? '\u2212' : '') + exact(significand) + ' \u00d7 2' +
-    superscript(power) + ' = ' + exact(number) + ', printed as ' + shown;
+    superscript(power) + ' = ' + exact(number) + ', ' + as_written(number, bytes, shown);
 }
 
 export const order_words = {

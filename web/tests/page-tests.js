@@ -1270,8 +1270,8 @@ test('each float is read for what its bits make: infinity, NaN, zero, a subnorma
   assert.match(second.average_score.text, /^0x7fc00000 \u2192 sign 0, exponent all 1s: not a number, /);
   assert.match(third.average_score.text, /^0x00000000 \u2192 sign 0, exponent 0: zero, 1 \u2212 127 = \u2212126 and no leading 1, 0 \u00d7 2\u207b\u00b9\u00b2\u2076 = 0, /);
   const small = await mapOf(page, [[20, ['01', '00', '00', '00']], [36 + 20, ['db', '0f', '49', '40']]]);
-  assert.match(small.records[0].average_score.text, /^0x00000001 \u2192 sign 0, exponent 0: subnormal, 1 \u2212 127 = \u2212126 and no leading 1, 1\.1920928955078125e-7 \u00d7 2\u207b\u00b9\u00b2\u2076 = 1\.4012984643248171e-45, printed as 1\.4013e-45, /);
-  assert.match(small.records[1].average_score.text, / = 3\.1415927410125732, printed as 3\.14159, /);
+  assert.match(small.records[0].average_score.text, /^0x00000001 \u2192 sign 0, exponent 0: subnormal, 1 \u2212 127 = \u2212126 and no leading 1, 1\.1920928955078125e-7 \u00d7 2\u207b\u00b9\u00b2\u2076 = 1\.4012984643248171e-45, about 1\.4013e-45, /);
+  assert.match(small.records[1].average_score.text, / = 3\.1415927410125732, about 3\.14159, /);
   // 16 is 10, not 010; every cell two digits.
   assert.deepStrictEqual(first.completed_courses.cells, ['10', '00', '00', '00']);
   const cells = Object.values(first).flatMap((field) => field.cells);
@@ -1324,7 +1324,7 @@ test('the map takes each field from its bytes to its word to its value, and says
   assert.strictEqual(first.year_of_admission.text, '0x07e3 \u2192 2019 (little-endian: low byte first)');
   assert.strictEqual(first.completed_courses.text, '0x00000014 \u2192 20 (little-endian: low byte first)');
   assert.strictEqual(first.average_score.text, '0x4059999a \u2192 sign 0, exponent 128 \u2212 127 = 1, ' +
-    '1.7000000476837158 \u00d7 2\u00b9 = 3.4000000953674316, printed as 3.4, a 32-bit float (little-endian: low byte first)');
+    '1.7000000476837158 \u00d7 2\u00b9 = 3.4000000953674316, written 3.4f in memlayout.cpp, a 32-bit float (little-endian: low byte first)');
   assert.strictEqual(first.group_leader.text, '0x00000000 \u2192 null: points nowhere');
   assert.strictEqual(first.padding.text, 'alignment gap: year_of_admission is a uint16_t, aligned to 2, so byte 17 is left unused');
   assert.match(first.gender.order, /memory order, each byte's bits high bit first/);
@@ -1531,7 +1531,7 @@ test('the map reads a double and says why tail padding is there, for a layout th
   const text = (offset) => map.texts.find(([, at]) => at === String(offset))[2];
   assert.strictEqual(text(17), 'alignment gap: average_score is a double, aligned to 8, so bytes 17 to 23 are left unused');
   assert.strictEqual(text(24), '0x400b333333333333 \u2192 sign 0, exponent 1024 \u2212 1023 = 1, ' +
-    '1.7 \u00d7 2\u00b9 = 3.3999999999999999, printed as 3.4, a 64-bit float (little-endian: low byte first)');
+    '1.7 \u00d7 2\u00b9 = 3.3999999999999999, about 3.4, a 64-bit float (little-endian: low byte first)');
   assert.strictEqual(text(36), 'tail padding: the record\'s size, 40 bytes, is a multiple of its largest alignment, 8, ' +
     'so bytes 36 to 39 are left unused');
 }));
