@@ -1,6 +1,7 @@
 // A number's words in memlayout's map: a field's bytes as the word they
 // make in the build's byte order, and that word as its value, an IEEE 754
 // float taken apart, a pointer said for where it points.
+import { hex_byte } from './elements.js';
 import { address_text, owners } from './memlayout-report.js';
 
 // The unsigned value of bytes in the target's byte order, as a BigInt.
@@ -11,6 +12,16 @@ export function unsigned_of(bytes, little_endian) {
     value = (value << 8n) | byte;
   }
   return value;
+}
+
+// The size bytes of value in a byte order: the one way a number is laid
+// out in memory, which unsigned_of reads back.
+export function bytes_of(value, size, little_endian) {
+  let bytes = [];
+  for (let i = 0; i < size; i++) {
+    bytes.push(Number((value >> BigInt(8 * i)) & 0xffn));
+  }
+  return little_endian ? bytes : bytes.reverse();
 }
 
 // A number's bytes as the word they make, in hex, two digits a byte.
@@ -116,8 +127,22 @@ export function decode(field, bytes, layout, report) {
   }
   return {
     value: String(value),
-    text: word + String(value) + (bytes.length > 1 ? ' (' + order + ')' : ''),
+    text: word + String(value) + (bytes.length > 1 ? ' (' + order + ')' + other_order(field, value, layout) : ''),
   };
+}
+
+// The same value's bytes as the first build of the other byte order
+// stores them (window.byteviewLayouts), where its field is of the same size.
+function other_order(field, value, layout) {
+  let other = window.byteviewLayouts.filter(function (build) {
+    return build.layout.little_endian !== layout.little_endian;
+  })[0];
+  let theirs = other && other.layout.fields.filter(function (own) { return own.name === field.name; })[0];
+  if (!theirs || theirs.size !== field.size) {
+    return '';
+  }
+  return '; ' + other.layout.build + ', ' + order_words[other.layout.little_endian].replace(/:.*/, '') +
+    ', stores it as ' + bytes_of(value, field.size, other.layout.little_endian).map(hex_byte).join(' ');
 }
 
 // Where a pointer of the report points: nowhere; into the array, at a

@@ -1321,8 +1321,11 @@ test('the map takes each field from its bytes to its word to its value, and says
       chars: Array.from(field.querySelectorAll('.char'), (c) => [c.textContent, c.className]),
       order: field.querySelector('.unit-order') ? field.querySelector('.unit-order').textContent : null,
     }])));
-  assert.strictEqual(first.year_of_admission.text, '0x07e3 \u2192 2019 (little-endian: low byte first)');
-  assert.strictEqual(first.completed_courses.text, '0x00000014 \u2192 20 (little-endian: low byte first)');
+  // Each integer in the other byte order too, as the first build of that order stores it.
+  assert.strictEqual(first.year_of_admission.text, '0x07e3 \u2192 2019 (little-endian: low byte first); s390x Linux, ' +
+    'big-endian, stores it as 07 e3');
+  assert.strictEqual(first.completed_courses.text, '0x00000014 \u2192 20 (little-endian: low byte first); s390x Linux, ' +
+    'big-endian, stores it as 00 00 00 14');
   assert.strictEqual(first.average_score.text, '0x4059999a \u2192 sign 0, exponent 128 \u2212 127 = 1, ' +
     '1.7000000476837158 \u00d7 2\u00b9 = 3.4000000953674316, written 3.4f in memlayout.cpp, a 32-bit float (little-endian: low byte first)');
   assert.strictEqual(first.group_leader.text, '0x00000000 \u2192 null: points nowhere');
@@ -1554,7 +1557,8 @@ test('the record on every build: s390x writes 2019 as 07 e3, x86-64 takes 40 byt
   const memlayout = page.locator('section.builds');
   const s390x = await buildRecord(memlayout, 'linux-s390x');
   assert.deepStrictEqual(s390x['year_of_admission@18'], {
-    bytes: '07 e3', value: '0x07e3 \u2192 2019 (big-endian: high byte first)',
+    bytes: '07 e3', value: '0x07e3 \u2192 2019 (big-endian: high byte first); 32-bit x86 Windows, little-endian, ' +
+      'stores it as e3 07',
     differs: 'differs from 32-bit x86 Windows, where it is e3 07',
   });
   assert.strictEqual(s390x['gender@24'].bytes, '80 00 00 00');
