@@ -51,7 +51,8 @@ function line_end(text, from, end) {
 }
 
 // What a byte of a line shows as: printable ASCII as itself, a space as a
-// dot, any other byte in hex.
+// dot, any other byte in hex (a character of several UTF-8 bytes is drawn
+// over them: characters_of).
 function shown(byte) {
   if (byte === 0x20) {
     return { text: '\u00b7', title: 'a space' };
@@ -60,35 +61,92 @@ function shown(byte) {
     : { text: hex_byte(byte), title: 'byte ' + hex_byte(byte) };
 }
 
-// One drawing: the bytes of a line from `from` to `to`, and under them a
-// row for each occurrence, its bytes barred.
-function drawing(text, from, to, group, m, clipped_start, clipped_end) {
+// The characters of several bytes in text[from, to), where their UTF-8 is
+// valid, as the browser's decoder reads it: { at, size, text } each.
+function characters_of(text, from, to) {
+  let decoder = new TextDecoder('utf-8', { fatal: true });
+  let found = [];
+  for (let at = from; at < to; at++) {
+    if (text[at] < 0x80) {
+      continue;
+    }
+    for (let size = 2; size <= 4 && at + size <= to; size++) {
+      let character = null;
+      try {
+        character = decoder.decode(text.subarray(at, at + size));
+      } catch (e) {
+        continue;
+      }
+      if (Array.from(character).length === 1) {
+        found.push({ at: at, size: size, text: character });
+        at += size - 1;
+      }
+      break;
+    }
+  }
+  return found;
+}
+
+// Where the fold dropped a byte: each place in the folded text whose byte
+// came after one the fold took out, found by walking the bytes as read
+// beside the text as folded (both the program's own).
+function folded_at(read, text) {
+  let places = new Set();
+  for (let i = 0, j = 0; i < read.length && j < text.length; i++) {
+    if (read[i] === text[j]) {
+      j++;
+    } else {
+      places.add(j);
+    }
+  }
+  return places;
+}
+
+// One drawing: the bytes of a line from `from` to `to` (its line feed
+// included where the line ends there), over them the characters of
+// several bytes, and under them a row for each occurrence, its bytes
+// barred. A line feed the fold made of CR LF is drawn as that.
+function drawing(text, folds, from, to, group, m, clipped_start, clipped_end) {
   let box = element('div', 'occurrences');
   box.dataset.line = String(group[0].line);
   box.appendChild(element('div', 'occurrences-label', 'line ' + group[0].line +
     (clipped_start ? ', from column ' + (from - group[0].line_start + 1) : '')));
   let strip = element('div', 'occurrence-strip');
-  strip.style.gridTemplateColumns = 'repeat(' + (to - from + (clipped_start ? 1 : 0) +
-    (clipped_end ? 1 : 0)) + ', 1.3em)';
+  let widths = [];
   let column = 1;
   if (clipped_start) {
-    strip.appendChild(element('span', 'text-byte clipped', '\u2026')).style.gridColumn = String(column++);
+    widths.push('1.3em');
+    let start_cell = strip.appendChild(element('span', 'text-byte clipped', '\u2026'));
+    start_cell.style.gridRow = '2';
+    start_cell.style.gridColumn = String(column++);
   }
   for (let at = from; at < to; at++) {
     let look = shown(text[at]);
-    let cell = element('span', 'text-byte', look.text);
-    cell.title = look.title;
+    let folded = text[at] === 0x0a && folds.has(at);
+    let cell = element('span', 'text-byte' + (folded ? ' folded' : ''), folded ? '0d 0a \u2192 0a' : look.text);
+    cell.title = folded ? 'CR LF, folded to LF as the file was loaded' : look.title;
     cell.dataset.column = String(at - group[0].line_start + 1);
-    cell.style.gridRow = '1';
+    cell.style.gridRow = '2';
     cell.style.gridColumn = String(column + at - from);
+    widths.push(folded ? '5.5em' : '1.3em');
     strip.appendChild(cell);
   }
+  characters_of(text, from, to).forEach(function (character) {
+    let over = element('span', 'text-char', character.text);
+    over.title = 'U+' + character.text.codePointAt(0).toString(16).toUpperCase().padStart(4, '0') + ', ' +
+      character.size + ' bytes of UTF-8';
+    over.style.gridRow = '1';
+    over.style.gridColumn = (column + character.at - from) + ' / span ' + character.size;
+    strip.appendChild(over);
+  });
   if (clipped_end) {
+    widths.push('1.3em');
     let end_cell = element('span', 'text-byte clipped', '\u2026');
-    end_cell.style.gridRow = '1';
+    end_cell.style.gridRow = '2';
     end_cell.style.gridColumn = String(column + to - from);
     strip.appendChild(end_cell);
   }
+  strip.style.gridTemplateColumns = widths.join(' ');
   group.forEach(function (occurrence, i) {
     let start = occurrence.at - from;
     // Each occurrence lies within the drawing (see its caller).
@@ -98,7 +156,7 @@ function drawing(text, from, to, group, m, clipped_start, clipped_end) {
     bar.dataset.column = String(occurrence.column);
     bar.dataset.line = String(occurrence.line);
     bar.dataset.length = String(length);
-    bar.style.gridRow = String(i + 2);
+    bar.style.gridRow = String(i + 3);
     bar.style.gridColumn = (column + start) + ' / span ' + length;
     strip.appendChild(bar);
   });
@@ -135,7 +193,7 @@ function facts_line(name, read, folded, end, nul) {
       : 'the ' + plural(after, 'byte') + ' after it were not searched.');
 }
 
-function draw(box, name, pattern, m, text, read, folded, end, starts, total) {
+function draw(box, name, pattern, m, text, read, folded, end, starts, total, folds) {
   let nul = end < folded ? lines_and_columns(text, [end])[0] : null;
   let facts = element('p', 'count-facts', facts_line(name, read, folded, end, nul));
   facts.dataset.folded = String(read - folded);
@@ -164,7 +222,12 @@ function draw(box, name, pattern, m, text, read, folded, end, starts, total) {
     // past the line's end where an occurrence goes on (a search string
     // may hold a line feed typed at a console).
     let to = Math.max(Math.min(Math.max(end_of_line, first.at + 1), last_end + around), last_end);
-    box.appendChild(drawing(text, from, to, group, m, from > first.line_start, to < end_of_line));
+    let clipped_end = to < end_of_line;
+    // The line's own line feed, where it is drawn to its end.
+    if (to === end_of_line && text[to] === 0x0a && to < end) {
+      to++;
+    }
+    box.appendChild(drawing(text, folds, from, to, group, m, from > first.line_start, clipped_end));
   });
 }
 
@@ -238,7 +301,8 @@ export function explain(box, out, answered, files_read, make_module) {
           'counted: ' + total + ' occurrences, not ' + counted + '. Run again to count it as it is.'));
         return true;
       }
-      draw(box, name, pattern, encoded.length, text, bytes.length, folded, end, starts, total);
+      draw(box, name, pattern, encoded.length, text, bytes.length, folded, end, starts, total,
+        folded_at(bytes, text));
       return true;
     });
   }).catch(function () { return false; });

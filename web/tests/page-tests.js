@@ -1780,6 +1780,7 @@ test('under a count the page shows where txtsearch found each occurrence, overla
     'nul.txt': 'ana\nban\0ana ana\n',
     'crlf.txt': 'x\r\nab\r\nxab\r\n',
     'del.txt': 'x\x7fana\n',
+    'utf8.txt': Buffer.from('caf\xc3\xa9 \xff ana\r\n', 'latin1'),
   };
   for (const [name, text] of Object.entries(files)) {
     fs.writeFileSync(path.join(folder, name), text);
@@ -1787,7 +1788,7 @@ test('under a count the page shows where txtsearch found each occurrence, overla
   const txtsearch = programSection(page, 'txtsearch');
   await txtsearch.locator(':scope[data-checked="true"]').waitFor();
   await txtsearch.locator('input.pick').setInputFiles(Object.keys(files).map((name) => path.join(folder, name)));
-  await txtsearch.locator(':scope[data-files="5"]').waitFor();
+  await txtsearch.locator(':scope[data-files="6"]').waitFor();
 
   const banana = await explainedCount(page, 'banana.txt', 'ana');
   // A short line drawn whole: no clipped end.
@@ -1814,7 +1815,28 @@ test('under a count the page shows where txtsearch found each occurrence, overla
   // DEL is no printable character: drawn as its hex.
   await explainedCount(page, 'del.txt', 'ana');
   assert.deepStrictEqual(await txtsearch.locator('.explain .text-byte').evaluateAll((cells) =>
-    cells.map((cell) => cell.textContent)), ['x', '7f', 'a', 'n', 'a']);
+    cells.map((cell) => cell.textContent)), ['x', '7f', 'a', 'n', 'a', '0a']);
+
+  // A character of several bytes over them; a byte that is no UTF-8 as its
+  // hex alone; the CR LF the fold made LF drawn as that, marked.
+  await explainedCount(page, 'utf8.txt', 'ana');
+  const drawn = await txtsearch.locator('.explain .occurrences').first().evaluate((box) => ({
+    cells: Array.from(box.querySelectorAll('.text-byte'), (cell) => cell.textContent),
+    folded: Array.from(box.querySelectorAll('.text-byte.folded'), (cell) => cell.dataset.column),
+    chars: Array.from(box.querySelectorAll('.text-char'), (over) => {
+      const under = Array.from(box.querySelectorAll('.text-byte')).filter((cell) => {
+        const a = cell.getBoundingClientRect();
+        const b = over.getBoundingClientRect();
+        return a.left + a.width / 2 > b.left && a.left + a.width / 2 < b.right;
+      });
+      return `${over.textContent} over ${under.map((cell) => cell.textContent).join(' ')}`;
+    }),
+  }));
+  assert.deepStrictEqual(drawn, {
+    cells: ['c', 'a', 'f', 'c3', 'a9', '\u00b7', 'ff', '\u00b7', 'a', 'n', 'a', '0d 0a \u2192 0a'],
+    folded: ['12'],
+    chars: ['\u00e9 over c3 a9'],
+  });
 
   const none = await explainedCount(page, 'banana.txt', 'xyz');
   assert.strictEqual(none.where, 'It occurs nowhere in the text searched.');
