@@ -258,6 +258,10 @@ int finish() {
 
 } // namespace
 
+#if defined(__EMSCRIPTEN__)
+#include "words_web.inc"
+#endif
+
 #ifndef BITCALC_NO_MAIN
 // The whole dialogue: three answers, then the result or the message that
 // ends the run; returns the exit status.

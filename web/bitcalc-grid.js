@@ -1,11 +1,20 @@
 // bitcalc's grid, drawn under a run that ended with status 0, from its
 // output alone: the three words bit by bit under their hex digits, the high
 // and low byte apart, each word's decimal value, the result's 1 bits marked
-// and the operation's rule under them.
+// and the operation's rule under them. Each bit of the two operands is a
+// switch, and the operation one of three buttons: a change runs bitcalc
+// again with the new answers typed, so that every result is the program's
+// own. Under the grid, each word as a signed 16-bit number and its bytes as
+// the web build stores them, from that build's own code (words_web.inc).
 //
-//   bitcalc(box, out)   into box; false, drawing nothing, where out is not
-//                       bitcalc's result
-import { element } from './elements.js';
+//   bitcalc(box, out, tools)   into box; false, drawing nothing, where out
+//                              is not bitcalc's result. tools: rerun(first,
+//                              operation, second, switched) runs bitcalc
+//                              with those answers; words, where the web
+//                              build's account is there, { signed(word),
+//                              stored(word) }; focus, the switch to focus
+//                              once drawn ({ word, bit }), or null
+import { element, hex_byte } from './elements.js';
 
 let rules = {
   '&': '&: a result bit is 1 where both bits above it are 1.',
@@ -31,11 +40,93 @@ function read_words(out) {
   };
 }
 
-export function bitcalc(box, out) {
+// A bit's switch: pressed, it flips the bit and bitcalc runs again.
+function bit_switch(word, bit, value, flip) {
+  let button = element('button', 'bit-switch', value);
+  button.type = 'button';
+  button.tabIndex = -1;
+  button.setAttribute('role', 'switch');
+  button.setAttribute('aria-checked', value === '1' ? 'true' : 'false');
+  button.setAttribute('aria-label', 'bit ' + bit + ' of the ' + word.name + ' operand: ' + value);
+  button.dataset.word = word.name;
+  button.dataset.bit = String(bit);
+  button.addEventListener('click', flip);
+  return button;
+}
+
+// The switches are one stop for Tab: the arrow keys move a bit left or
+// right, Up and Down to the other operand's same bit.
+function switch_keys(table) {
+  let switches = Array.prototype.slice.call(table.querySelectorAll('.bit-switch'));
+  if (switches.length === 0) {
+    return;
+  }
+  switches[0].tabIndex = 0;
+  let moves = { ArrowLeft: -1, ArrowRight: 1, ArrowUp: -16, ArrowDown: 16 };
+  table.addEventListener('keydown', function (event) {
+    let at = switches.indexOf(event.target);
+    let move = moves[event.key];
+    if (at < 0 || move === undefined) {
+      return;
+    }
+    let to = at + move;
+    let same_row = Math.floor(to / 16) === Math.floor(at / 16);
+    if (to < 0 || to >= switches.length || (Math.abs(move) === 1 && !same_row)) {
+      return;
+    }
+    event.preventDefault();
+    switches[at].tabIndex = -1;
+    switches[to].tabIndex = 0;
+    switches[to].focus();
+  });
+}
+
+// The operation as three buttons, this run's pressed.
+function operation_buttons(read, run) {
+  let box = element('p', 'operations');
+  box.appendChild(element('span', '', 'Operation: '));
+  Object.keys(rules).forEach(function (operation) {
+    let button = element('button', 'operation', operation);
+    button.type = 'button';
+    button.setAttribute('aria-pressed', operation === read.operation ? 'true' : 'false');
+    button.setAttribute('aria-label', 'operation ' + operation);
+    button.addEventListener('click', function () { run(operation, null); });
+    box.appendChild(button);
+  });
+  return box;
+}
+
+// Each word as a signed 16-bit number and as its bytes in memory, in the
+// web build's own words.
+function word_facts(read, words) {
+  let list = element('ul', 'word-facts');
+  read.words.forEach(function (word) {
+    let value = parseInt(word.bits, 2);
+    let item = element('li', '', word.name + ': ' + value + ', as a signed 16-bit number ' +
+      String(words.signed(value)).replace('-', '\u2212') + ', in this build\'s memory ' +
+      words.stored(value).map(hex_byte).join(' '));
+    item.dataset.word = word.name;
+    list.appendChild(item);
+  });
+  return list;
+}
+
+export function bitcalc(box, out, tools) {
   let read = read_words(out);
   if (!read) {
     return false;
   }
+  let operand = function (index) { return parseInt(read.words[index].bits, 2); };
+  // Runs bitcalc again with operation and the operands, one bit flipped
+  // where flipped says ({ index, bit }).
+  let run = function (operation, flipped) {
+    let values = [operand(0), operand(1)];
+    if (flipped) {
+      values[flipped.index] ^= 1 << flipped.bit;
+    }
+    tools.rerun(values[0], operation, values[1],
+      flipped && { word: read.words[flipped.index].name, bit: flipped.bit });
+  };
   let table = element('table', 'bitgrid');
   table.appendChild(element('caption', '',
     'The three words bit by bit, high byte first: each hex digit stands for the four bits under it.'));
@@ -88,7 +179,11 @@ export function bitcalc(box, out) {
     row.appendChild(label);
     for (let i = 0; i < 16; i++) {
       let cell = element('td', 'bit ' + (i === 7 ? 'byte-end' : i % 4 === 3 ? 'nibble-end' : '') +
-        (index === 2 && word.bits[i] === '1' ? ' one' : ''), word.bits[i]);
+        (index === 2 && word.bits[i] === '1' ? ' one' : ''), index === 2 ? word.bits[i] : undefined);
+      if (index < 2) {
+        let flipped = { index: index, bit: 15 - i };
+        cell.appendChild(bit_switch(word, 15 - i, word.bits[i], function () { run(read.operation, flipped); }));
+      }
       row.appendChild(cell);
     }
     row.appendChild(element('td', 'decimal', String(parseInt(word.bits, 2))));
@@ -97,7 +192,20 @@ export function bitcalc(box, out) {
   });
   table.appendChild(body);
   box.appendChild(table);
+  switch_keys(table);
   box.appendChild(element('p', 'rule', rules[read.operation] +
-    ' The result\'s 1 bits are marked.'));
+    ' The result\'s 1 bits are marked. Each bit of the two operands is a switch: press one, or an ' +
+    'operation below, and bitcalc runs again with those answers.'));
+  box.appendChild(operation_buttons(read, run));
+  if (tools.words) {
+    box.appendChild(word_facts(read, tools.words));
+  }
+  let again = tools.focus && table.querySelector('.bit-switch[data-word="' + tools.focus.word +
+    '"][data-bit="' + tools.focus.bit + '"]');
+  if (again) {
+    table.querySelectorAll('.bit-switch').forEach(function (other) { other.tabIndex = -1; });
+    again.tabIndex = 0;
+    again.focus({ preventScroll: true });
+  }
   return true;
 }

@@ -35,19 +35,43 @@ function read_layout(instance) {
     return null;
   }
 }
+// Drawn into the box shown, so that what is drawn may take the focus.
 function show_explanation(terminal, draw) {
   let box = terminal.explain;
   box.textContent = '';
+  box.hidden = false;
   box.hidden = !draw(box);
 }
 // What memlayout's explanation keeps: the layout the run's instance
-// exported.
+// exported. What bitcalc's keeps: the web build's account of a word, from
+// an instance that never runs, and the switch to focus once the grid is
+// drawn again.
 let memlayout_state = { layout: null };
+let bitcalc_state = { words: null, focus: null };
+factories.bitcalc({ print: function () {}, printErr: function () {} }).then(function (module) {
+  bitcalc_state.words = {
+    signed: function (word) { return module._bitcalc_signed(word); },
+    stored: function (word) { return [0, 1].map(function (i) { return module._bitcalc_stored_byte(word, i); }); },
+  };
+});
 let nothing = function () {};
 let quiet = { show: nothing };
 let explainers = {
   bitcalc: function (terminal) {
-    show_explanation(terminal, function (box) { return bitcalc(box, terminal.output()); });
+    let focus = bitcalc_state.focus;
+    bitcalc_state.focus = null;
+    show_explanation(terminal, function (box) {
+      return bitcalc(box, terminal.output(), {
+        words: bitcalc_state.words,
+        focus: focus,
+        // The new answers typed into a new run, as the learner would.
+        rerun: function (first, operation, second, switched) {
+          bitcalc_state.focus = switched;
+          terminal.start(false);
+          terminal.send(first + '\n' + operation + '\n' + second + '\n');
+        },
+      });
+    });
   },
   memlayout: function (terminal) {
     show_explanation(terminal, function (box) {

@@ -431,6 +431,64 @@ test('bitcalc\'s grid shows each word\'s bits under its hex digits and marks the
   }
 }));
 
+test('bitcalc\'s bits are switches: one pressed, or an operation, runs bitcalc again with the answers typed, and each word says its signed value and its bytes in memory', withPage(async (page) => {
+  const bitcalc = programSection(page, 'bitcalc');
+  const grid = bitcalc.locator('.explain:not([hidden])');
+  const rerun = async (action) => {
+    const run = Number(await bitcalc.getAttribute('data-run'));
+    await action();
+    await page.waitForFunction((run) => {
+      const section = document.querySelector('section[data-program="bitcalc"]');
+      return Number(section.dataset.run) > run && section.dataset.exitStatus !== undefined &&
+        !section.querySelector('.explain').hidden;
+    }, run);
+    return readTerminal(bitcalc);
+  };
+  await answer(page, 'bitcalc', ['240 ^ 15']);
+  await ended(bitcalc);
+  const bit15 = grid.locator('.bit-switch[data-word="first"][data-bit="15"]');
+  assert.strictEqual(await bit15.getAttribute('aria-label'), 'bit 15 of the first operand: 0');
+  assert.strictEqual(await bit15.getAttribute('role'), 'switch');
+  // Clicked: bit 15 of 240 set is 33008, typed as the first answer.
+  let got = await rerun(() => bit15.click());
+  let want = native('bitcalc', '33008\n^\n15\n', os.tmpdir());
+  assert.deepStrictEqual([got.typed, got.out, got.status], ['33008\n^\n15\n', want.out, 0]);
+  assert.strictEqual(await grid.locator('.bit-switch[data-word="first"][data-bit="15"]').getAttribute('aria-label'),
+    'bit 15 of the first operand: 1');
+  // From the keyboard: the switch just pressed has the focus again; Right
+  // moves to bit 14, Down to the second operand's, and Enter presses it.
+  assert.strictEqual(await page.evaluate(() => document.activeElement.dataset.bit), '15');
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('ArrowDown');
+  assert.deepStrictEqual(await page.evaluate(() => [document.activeElement.dataset.word, document.activeElement.dataset.bit]),
+    ['second', '14']);
+  got = await rerun(() => page.keyboard.press('Enter'));
+  want = native('bitcalc', '33008\n^\n16399\n', os.tmpdir());
+  assert.deepStrictEqual([got.typed, got.out], ['33008\n^\n16399\n', want.out]);
+  // An operation's button: the same operands, another operation.
+  got = await rerun(() => grid.locator('.operations button', { hasText: '&' }).click());
+  assert.strictEqual(got.typed, '33008\n&\n16399\n');
+  assert.strictEqual(got.out, native('bitcalc', '33008\n&\n16399\n', os.tmpdir()).out);
+  assert.strictEqual(await grid.locator('.operations button[aria-pressed="true"]').textContent(), '&');
+
+  // Each word's signed value and its bytes as the web build stores it.
+  const facts = async () => grid.locator('.word-facts li').evaluateAll((items) => items.map((item) => item.textContent));
+  await restart(page, 'bitcalc');
+  await answer(page, 'bitcalc', ['65535 | 32768']);
+  await ended(bitcalc);
+  await grid.locator('.word-facts').waitFor();
+  assert.deepStrictEqual(await facts(), [
+    'first: 65535, as a signed 16-bit number \u22121, in this build\'s memory ff ff',
+    'second: 32768, as a signed 16-bit number \u221232768, in this build\'s memory 00 80',
+    'result: 65535, as a signed 16-bit number \u22121, in this build\'s memory ff ff',
+  ]);
+  await restart(page, 'bitcalc');
+  await answer(page, 'bitcalc', ['240 & 1']);
+  await ended(bitcalc);
+  await grid.locator('.word-facts').waitFor();
+  assert.strictEqual((await facts())[0], 'first: 240, as a signed 16-bit number 240, in this build\'s memory f0 00');
+}));
+
 test('a picked file whose name txtsearch refuses is flagged at once with the rule it breaks, by its own rules', withPage(async (page) => {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'byteview-page-'));
   try {
