@@ -47,7 +47,7 @@ function show_explanation(terminal, draw) {
 // an instance that never runs, and the switch to focus once the grid is
 // drawn again.
 let memlayout_state = { layout: null };
-let bitcalc_state = { words: null, focus: null };
+let bitcalc_state = { words: null, focus: null, kept: null };
 factories.bitcalc({ print: function () {}, printErr: function () {} }).then(function (module) {
   bitcalc_state.words = {
     signed: function (word) { return module._bitcalc_signed(word); },
@@ -56,6 +56,29 @@ factories.bitcalc({ print: function () {}, printErr: function () {} }).then(func
 });
 let nothing = function () {};
 let quiet = { show: nothing };
+// bitcalc run with answers typed, as the learner would type them.
+function run_bitcalc(terminal, answers) {
+  terminal.start(false);
+  terminal.send(answers.join('\n') + '\n');
+}
+
+// bitcalc's answers as the page's address keeps them, in its fragment,
+// which nothing sends anywhere (bitcalc=240,^,15), so that a reload, Back
+// or a link sent to a classmate gives the same run; null where it keeps
+// none.
+function answers_in_address() {
+  let kept = new URLSearchParams(window.location.hash.slice(1)).get('bitcalc');
+  let parts = kept === null ? null : /^([0-9]{1,5}),([&|^]),([0-9]{1,5})$/.exec(kept);
+  return parts ? parts.slice(1) : null;
+}
+
+function keep_in_address(answers) {
+  let params = new URLSearchParams(window.location.hash.slice(1));
+  params.set('bitcalc', answers.join(','));
+  bitcalc_state.kept = params.toString();
+  window.location.hash = bitcalc_state.kept;
+}
+
 let explainers = {
   bitcalc: function (terminal) {
     let focus = bitcalc_state.focus;
@@ -67,8 +90,8 @@ let explainers = {
         // The new answers typed into a new run, as the learner would.
         rerun: function (first, operation, second, switched) {
           bitcalc_state.focus = switched;
-          terminal.start(false);
-          terminal.send(first + '\n' + operation + '\n' + second + '\n');
+          run_bitcalc(terminal, [first, operation, second]);
+          keep_in_address([first, operation, second]);
         },
       });
     });
@@ -129,6 +152,21 @@ factories.memlayout({ print: nothing, printErr: nothing }).then(function (module
 });
 
 Object.keys(terminals).forEach(function (name) { terminals[name].start(false); });
+// bitcalc's answers where the address keeps them: typed at once, and again
+// when Back or Forward brings other answers.
+let typed_from_address = function (starting) {
+  let answers = answers_in_address();
+  if (answers && window.location.hash.slice(1) !== bitcalc_state.kept) {
+    bitcalc_state.kept = window.location.hash.slice(1);
+    if (starting) {
+      terminals.bitcalc.send(answers.join('\n') + '\n');
+    } else {
+      run_bitcalc(terminals.bitcalc, answers);
+    }
+  }
+};
+typed_from_address(true);
+window.addEventListener('hashchange', function () { typed_from_address(false); });
 // The page's handles for its tests (web/tests/page-tests.js), which nothing
 // in the page reads: the terminals, and the explanations' own functions.
 window.byteviewTerminals = terminals;

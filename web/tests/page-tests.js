@@ -489,6 +489,40 @@ test('bitcalc\'s bits are switches: one pressed, or an operation, runs bitcalc a
   assert.strictEqual((await facts())[0], 'first: 240, as a signed 16-bit number 240, in this build\'s memory f0 00');
 }));
 
+test('bitcalc\'s switched answers are kept in the page\'s address: a reload, Back and a link give the same run', withPage(async (page) => {
+  const bitcalc = programSection(page, 'bitcalc');
+  const runOf = async (before) => {
+    await page.waitForFunction((before) => {
+      const section = document.querySelector('section[data-program="bitcalc"]');
+      return Number(section.dataset.run) > before && section.dataset.exitStatus !== undefined;
+    }, before);
+    return readTerminal(bitcalc);
+  };
+  await answer(page, 'bitcalc', ['240 ^ 15']);
+  await ended(bitcalc);
+  let run = Number(await bitcalc.getAttribute('data-run'));
+  await bitcalc.locator('.bit-switch[data-word="first"][data-bit="15"]').click();
+  await runOf(run);
+  const address = await page.evaluate(() => window.location.href);
+  assert.match(address, /#bitcalc=33008%2C%5E%2C15$/);
+  run = Number(await bitcalc.getAttribute('data-run'));
+  await bitcalc.locator('.bit-switch[data-word="second"][data-bit="0"]').click();
+  assert.strictEqual((await runOf(run)).typed, '33008\n^\n14\n');
+  // Back: the answers before, typed again.
+  run = Number(await bitcalc.getAttribute('data-run'));
+  await page.evaluate(() => window.history.back());
+  assert.strictEqual((await runOf(run)).typed, '33008\n^\n15\n');
+  // The link opened afresh: the same run, the page's first.
+  await page.evaluate(() => { window.notReloaded = true; });
+  await page.goto('about:blank');
+  await page.goto(address);
+  await page.waitForFunction(() => window.byteviewTerminals !== undefined);
+  assert.strictEqual(await page.evaluate(() => typeof window.notReloaded), 'undefined');
+  const opened = await ended(programSection(page, 'bitcalc'));
+  assert.deepStrictEqual([opened.typed, opened.out, opened.notes],
+    ['33008\n^\n15\n', native('bitcalc', '33008\n^\n15\n', os.tmpdir()).out, '']);
+}));
+
 test('a picked file whose name txtsearch refuses is flagged at once with the rule it breaks, by its own rules', withPage(async (page) => {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'byteview-page-'));
   try {
