@@ -9,16 +9,20 @@
 // (layout_web.inc), but for the report's own labels, which name each
 // record: students[i] in the array, student1 apart from it.
 //
-//   memlayout(box, checked, layout)   into box, a report check_report
+//   memlayout(box, checked, layout, module)
+//                                     into box, a report check_report
 //                                     (memlayout-report.js) took; false,
 //                                     drawing nothing, where its records
-//                                     are not layout's
+//                                     are not layout's; with module, an
+//                                     instance of memlayout, students[0]'s
+//                                     float taken apart (memlayout-float.js)
 //   record(box, bytes, layout, heading, note, differs)
 //                                     one record alone, of any build
 import { element, hex_byte } from './elements.js';
 import { address_text, groups } from './memlayout-report.js';
 import { decode, order_words, unsigned_of } from './memlayout-words.js';
 import { place_detail, roving_focus } from './memlayout-keys.js';
+import { float_apart } from './memlayout-float.js';
 
 // Why the gap of the run at index at of runs is there: the field after it
 // starts at a multiple of its alignment; or, at the record's end, the
@@ -193,7 +197,7 @@ function leader_of(report, layout) {
 
 // The report, checked (check_report), mapped into box with layout; false,
 // drawing nothing, where its records are not of layout's size.
-export function memlayout(box, checked, layout) {
+export function memlayout(box, checked, layout, module) {
   if (!layout || !checked.report || checked.report.record !== layout.size) {
     return false;
   }
@@ -235,6 +239,13 @@ export function memlayout(box, checked, layout) {
   box.appendChild(name_row);
   map_text(box, table);
   roving_focus(box, layout.size);
+  // students[0]'s float taken apart, where an instance of memlayout tells
+  // what a float is.
+  let float = layout.fields.filter(function (field) { return field.kind === 'float' && field.size === 4; })[0];
+  if (module && float) {
+    let bits = unsigned_of(report.bytes.slice(float.offset, float.offset + 4), layout.little_endian);
+    float_apart(box, module, Number(bits), 'students[0].' + float.name);
+  }
   return true;
 }
 

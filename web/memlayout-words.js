@@ -69,20 +69,25 @@ function float_text(value, bytes, number, shown) {
   let bias = (1 << (exponent_bits - 1)) - 1;
   let sign = Number(value >> BigInt(width - 1));
   let stored = Number((value >> BigInt(fraction_bits)) & ((1n << BigInt(exponent_bits)) - 1n));
-  let fraction = Number(value & ((1n << BigInt(fraction_bits)) - 1n)) / Math.pow(2, fraction_bits);
+  let fraction_word = value & ((1n << BigInt(fraction_bits)) - 1n);
+  let whole = Math.pow(2, fraction_bits);
+  let fraction = Number(fraction_word) / whole;
+  let exponent = 'exponent ' + stored.toString(2).padStart(exponent_bits, '0') + ' = ' + stored;
   let head = word_text(value, bytes) + ' \u2192 sign ' + sign + ', ';
   if (stored === (1 << exponent_bits) - 1) {
-    return head + 'exponent all 1s: ' + (fraction === 0 ? 'infinity' : 'not a number');
+    return head + exponent + ', all 1s: ' + (fraction === 0 ? 'infinity' : 'not a number');
   }
   // A stored exponent of 0 is a subnormal's: 1 less the bias, with no
   // leading 1 (or, with a fraction of 0, a zero).
   let subnormal = stored === 0;
   let power = subnormal ? 1 - bias : stored - bias;
-  let significand = (subnormal ? 0 : 1) + fraction;
-  return head + (subnormal ? 'exponent 0: ' + (fraction === 0 ? 'zero' : 'subnormal') + ', 1 \u2212 ' +
-    bias + ' = ' + signed(power) + ' and no leading 1' : 'exponent ' + stored + ' \u2212 ' + bias +
-    ' = ' + signed(power)) + ', ' + (sign ? '\u2212' : '') + exact(significand) + ' \u00d7 2' +
-    superscript(power) + ' = ' + exact(number) + ', ' + as_written(number, bytes, shown);
+  let lead = subnormal ? 0 : 1;
+  let significand = lead + fraction;
+  return head + exponent + (subnormal ? ': ' + (fraction === 0 ? 'zero' : 'subnormal') + ', 1 \u2212 ' +
+    bias + ' = ' + signed(power) + ' and no leading 1' : ' \u2212 ' + bias + ' = ' + signed(power)) +
+    ', fraction 0x' + fraction_word.toString(16) + ', so ' + lead + ' + ' + fraction_word + ' / ' + whole + ' = ' +
+    exact(significand) + '; ' + (sign ? '\u2212' : '') + exact(significand) + ' \u00d7 2' + superscript(power) +
+    ' = ' + exact(number) + ', ' + as_written(number, bytes, shown);
 }
 
 export const order_words = {

@@ -43,10 +43,11 @@ function show_explanation(terminal, draw) {
   box.hidden = !draw(box);
 }
 // What memlayout's explanation keeps: the layout the run's instance
-// exported. What bitcalc's keeps: the web build's account of a word, from
+// exported, and an instance that never runs, for its float's account. What bitcalc's keeps: the web build's account of a word, from
 // an instance that never runs, and the switch to focus once the grid is
 // drawn again.
-let memlayout_state = { layout: null };
+let memlayout_state = { layout: null, account: null };
+memlayout_state.account = factories.memlayout({ print: function () {}, printErr: function () {} });
 let bitcalc_state = { words: null, focus: null, kept: null };
 factories.bitcalc({ print: function () {}, printErr: function () {} }).then(function (module) {
   bitcalc_state.words = {
@@ -96,10 +97,18 @@ let explainers = {
       });
     });
   },
+  // Drawn once the instance that tells what a float is has started, and
+  // only if no other run has started since.
   memlayout: function (terminal) {
-    show_explanation(terminal, function (box) {
-      let layout = memlayout_state.layout;
-      return layout !== null && memlayout(box, check_report(terminal.output(), layout.records), layout);
+    let run = terminal.run_id;
+    let layout = memlayout_state.layout;
+    memlayout_state.account.then(function (module) {
+      if (terminal.run_id !== run) {
+        return;
+      }
+      show_explanation(terminal, function (box) {
+        return layout !== null && memlayout(box, check_report(terminal.output(), layout.records), layout, module);
+      });
     });
   },
   // Drawn once txtsearch's own search has looked at the file again, and
@@ -144,7 +153,7 @@ document.querySelectorAll('section.program').forEach(function (section) {
 picked.attach(terminals.txtsearch, factories.txtsearch);
 // Every build's record beside the page's own, with what the program says
 // of its array and pointers from an instance of memlayout that never runs.
-factories.memlayout({ print: nothing, printErr: nothing }).then(function (module) {
+memlayout_state.account.then(function (module) {
   let layout = read_layout(module);
   attach_builds(document.querySelector('section.builds'), layout || {
     group_leader_target: '', leader_holder: -1, records: 0,

@@ -1357,12 +1357,12 @@ test('each float is read for what its bits make: infinity, NaN, zero, a subnorma
   const [first, second, third] = map.records;
   // DEL in a name is no character alone; ~ is one.
   assert.strictEqual(first.name.chars, 'O\u00b7~n Talbrik\\0\\0\\0\\0\\0');
-  assert.strictEqual(first.average_score.text, '0x7f800000 \u2192 sign 0, exponent all 1s: infinity, a 32-bit float ' +
-    '(little-endian: low byte first)');
-  assert.match(second.average_score.text, /^0x7fc00000 \u2192 sign 0, exponent all 1s: not a number, /);
-  assert.match(third.average_score.text, /^0x00000000 \u2192 sign 0, exponent 0: zero, 1 \u2212 127 = \u2212126 and no leading 1, 0 \u00d7 2\u207b\u00b9\u00b2\u2076 = 0, /);
+  assert.strictEqual(first.average_score.text, '0x7f800000 \u2192 sign 0, exponent 11111111 = 255, all 1s: infinity, ' +
+    'a 32-bit float (little-endian: low byte first)');
+  assert.match(second.average_score.text, /^0x7fc00000 \u2192 sign 0, exponent 11111111 = 255, all 1s: not a number, /);
+  assert.match(third.average_score.text, /^0x00000000 \u2192 sign 0, exponent 00000000 = 0: zero, 1 \u2212 127 = \u2212126 and no leading 1, fraction 0x0, so 0 \+ 0 \/ 8388608 = 0; 0 \u00d7 2\u207b\u00b9\u00b2\u2076 = 0, /);
   const small = await mapOf(page, [[20, ['01', '00', '00', '00']], [36 + 20, ['db', '0f', '49', '40']]]);
-  assert.match(small.records[0].average_score.text, /^0x00000001 \u2192 sign 0, exponent 0: subnormal, 1 \u2212 127 = \u2212126 and no leading 1, 1\.1920928955078125e-7 \u00d7 2\u207b\u00b9\u00b2\u2076 = 1\.4012984643248171e-45, about 1\.4013e-45, /);
+  assert.match(small.records[0].average_score.text, /^0x00000001 \u2192 sign 0, exponent 00000000 = 0: subnormal, 1 \u2212 127 = \u2212126 and no leading 1, fraction 0x1, so 0 \+ 1 \/ 8388608 = 1\.1920928955078125e-7; 1\.1920928955078125e-7 \u00d7 2\u207b\u00b9\u00b2\u2076 = 1\.4012984643248171e-45, about 1\.4013e-45, /);
   assert.match(small.records[1].average_score.text, / = 3\.1415927410125732, about 3\.14159, /);
   // 16 is 10, not 010; every cell two digits.
   assert.deepStrictEqual(first.completed_courses.cells, ['10', '00', '00', '00']);
@@ -1383,6 +1383,52 @@ test('each float is read for what its bits make: infinity, NaN, zero, a subnorma
   });
   assert.strictEqual(s390x.at, 0);
   assert.match(s390x.text, /^0x80000000 \u2192 gender 1, in bit 31 of this unit; its other 31 bits are spare, all 0$/);
+}));
+
+test('the float taken apart: three groups of bits, each a switch; a value typed shown as the float it becomes, exactly, with its error, its class and its neighbours', withPage(async (page) => {
+  const memlayout = programSection(page, 'memlayout');
+  await readMap(memlayout);
+  const apart = memlayout.locator('.float-apart');
+  await apart.waitFor();
+  const read = () => apart.evaluate((box) => ({
+    bits: box.querySelector('[data-bits]').dataset.bits,
+    groups: box.querySelector('.float-groups').textContent,
+    value: box.querySelector('.float-value').textContent,
+    next: box.querySelector('.float-next').textContent,
+    said: box.querySelector('.float-said').textContent,
+  }));
+  const type = (text) => apart.locator('.float-typed').evaluate((input, text) => {
+    input.value = text;
+    input.dispatchEvent(new Event('change', { bubbles: true }));
+  }, text);
+  let got = await read();
+  assert.deepStrictEqual([got.bits, got.groups, got.value], ['0x4059999a',
+    'sign 0; exponent 10000000 = 128, less the bias 127: 1; fraction 0x59999a, so 1 + 5872026 / 8388608',
+    'The float: 0x4059999a, 3.400000095367431640625, a normal number.']);
+  assert.strictEqual(await apart.locator('.bit-switch').count(), 32);
+  assert.strictEqual(await apart.locator('.float-exponent .bit-switch').first().getAttribute('aria-label'),
+    'bit 30 of the float, exponent: 1');
+  await type('0.1');
+  got = await read();
+  assert.strictEqual(got.value, 'The float: 0x3dcccccd, 0.100000001490116119384765625, a normal number.');
+  assert.strictEqual(got.next, 'The next float down: 0x3dcccccc, 0.0999999940395355224609375, a normal number; ' +
+    'up: 0x3dccccce, 0.10000000894069671630859375, a normal number.');
+  assert.match(got.said, /^0\.1 is stored as 0x3dcccccd, 1\.49011611\d*e-9 more than the double 0\.1 reads as\.$/);
+  for (const [typed, bits, value] of [
+    ['inf', '0x7f800000', 'infinity'], ['nan', '0x7fc00000', 'not a number'], ['-0', '0x80000000', '\u22120, zero'],
+    ['1e-45', '0x00000001', '0.00000000000000000000000000000000000000000000140129846432481707092372958328991613128026194187651577175706828388979108268586060148663818836212158203125, a subnormal number'],
+  ]) {
+    await type(typed);
+    got = await read();
+    assert.deepStrictEqual([got.bits, got.value], [bits, `The float: ${bits}, ${value}.`], typed);
+  }
+  await type('0.1x');
+  assert.strictEqual((await read()).said, '"0.1x" is not a number std::strtof reads whole.');
+  // A switch: the sign bit of 1e-45's float.
+  await apart.locator('.bit-switch[data-bit="31"]').click();
+  got = await read();
+  assert.strictEqual(got.bits, '0x80000001');
+  assert.match(got.value, /^The float: 0x80000001, \u22120\.000000000000000000000000000000000000000000001401298/);
 }));
 
 test('a byte\'s detail gives its address: its record\'s start and its offset, and student1.name\'s own', withPage(async (page) => {
@@ -1418,8 +1464,10 @@ test('the map takes each field from its bytes to its word to its value, and says
     'big-endian, stores it as 07 e3');
   assert.strictEqual(first.completed_courses.text, '0x00000014 \u2192 20 (little-endian: low byte first); s390x Linux, ' +
     'big-endian, stores it as 00 00 00 14');
-  assert.strictEqual(first.average_score.text, '0x4059999a \u2192 sign 0, exponent 128 \u2212 127 = 1, ' +
-    '1.7000000476837158 \u00d7 2\u00b9 = 3.4000000953674316, written 3.4f in memlayout.cpp, a 32-bit float (little-endian: low byte first)');
+  // The exponent's bits and the fraction's word, each to its value.
+  assert.strictEqual(first.average_score.text, '0x4059999a \u2192 sign 0, exponent 10000000 = 128 \u2212 127 = 1, ' +
+    'fraction 0x59999a, so 1 + 5872026 / 8388608 = 1.7000000476837158; 1.7000000476837158 \u00d7 2\u00b9 = ' +
+    '3.4000000953674316, written 3.4f in memlayout.cpp, a 32-bit float (little-endian: low byte first)');
   assert.strictEqual(first.group_leader.text, '0x00000000 \u2192 null: points nowhere');
   assert.strictEqual(first.padding.text, 'alignment gap: year_of_admission is a uint16_t, aligned to 2, so byte 17 is left unused');
   assert.match(first.gender.order, /memory order, each byte's bits high bit first/);
@@ -1625,8 +1673,9 @@ test('the map reads a double and says why tail padding is there, for a layout th
     ['name 0', 'padding 17', 'average_score 24', 'completed_courses 32', 'padding 36']);
   const text = (offset) => map.texts.find(([, at]) => at === String(offset))[2];
   assert.strictEqual(text(17), 'alignment gap: average_score is a double, aligned to 8, so bytes 17 to 23 are left unused');
-  assert.strictEqual(text(24), '0x400b333333333333 \u2192 sign 0, exponent 1024 \u2212 1023 = 1, ' +
-    '1.7 \u00d7 2\u00b9 = 3.3999999999999999, about 3.4, a 64-bit float (little-endian: low byte first)');
+  assert.strictEqual(text(24), '0x400b333333333333 \u2192 sign 0, exponent 10000000000 = 1024 \u2212 1023 = 1, ' +
+    'fraction 0xb333333333333, so 1 + 3152519739159347 / 4503599627370496 = 1.7; 1.7 \u00d7 2\u00b9 = ' +
+    '3.3999999999999999, about 3.4, a 64-bit float (little-endian: low byte first)');
   assert.strictEqual(text(36), 'tail padding: the record\'s size, 40 bytes, is a multiple of its largest alignment, 8, ' +
     'so bytes 36 to 39 are left unused');
 }));

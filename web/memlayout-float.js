@@ -1,0 +1,136 @@
+// A float taken apart, under memlayout's map: its 32 bits in three groups,
+// sign | exponent (8) | fraction (23), each bit a switch, each group's bits
+// and value; and a value typed, shown as the float it becomes, its value
+// exactly, its error against what was typed, its class and the next float
+// down and up. What the float is comes from memlayout's web build's own
+// code (float_web.inc): std::strtof, std::nextafter, std::fpclassify.
+//
+//   float_apart(box, module, bits, name)   into box, for the float of bits
+//                                          named name ('students[0].average_score'),
+//                                          module an instance of memlayout
+import { element } from './elements.js';
+
+// The float's own words, from the module.
+function account(module, bits) {
+  return {
+    value: module.ccall('memlayout_float_value', 'number', ['number'], [bits]),
+    kind: module.ccall('memlayout_float_class', 'string', ['number'], [bits]),
+    down: module.ccall('memlayout_float_next', 'number', ['number', 'number'], [bits, 0]) >>> 0,
+    up: module.ccall('memlayout_float_next', 'number', ['number', 'number'], [bits, 1]) >>> 0,
+  };
+}
+
+function word(bits) {
+  return '0x' + bits.toString(16).padStart(8, '0');
+}
+
+// A float's value in decimal, every digit: its significand times a power
+// of two, which a power of ten's digits hold exactly.
+function decimal(bits) {
+  let sign = bits >>> 31 ? '\u2212' : '';
+  let exponent = (bits >>> 23) & 0xff;
+  let fraction = bits & 0x7fffff;
+  let significand = BigInt(exponent === 0 ? fraction : fraction | 0x800000);
+  let power = (exponent === 0 ? 1 : exponent) - 127 - 23;
+  if (power >= 0) {
+    return sign + (significand << BigInt(power)).toString();
+  }
+  let digits = (significand * 5n ** BigInt(-power)).toString().padStart(-power + 1, '0');
+  let text = digits.slice(0, digits.length + power) + '.' + digits.slice(digits.length + power);
+  return sign + text.replace(/0+$/, '').replace(/\.$/, '');
+}
+
+// The value of a float's word, in words: its digits and its class.
+function value_words(module, bits) {
+  let facts = account(module, bits);
+  let words = {
+    normal: decimal(bits) + ', a normal number',
+    subnormal: decimal(bits) + ', a subnormal number',
+    zero: decimal(bits) + ', zero',
+    infinity: (bits >>> 31 ? '\u2212' : '') + 'infinity',
+    NaN: 'not a number',
+  };
+  return { facts: facts, text: word(bits) + ', ' + words[facts.kind] };
+}
+
+// The three groups of the float's bits, each bit a switch.
+function groups(bits, flip) {
+  let box = element('div', 'float-bits');
+  [['sign', 31, 31], ['exponent', 30, 23], ['fraction', 22, 0]].forEach(function (group) {
+    let part = box.appendChild(element('span', 'float-group float-' + group[0]));
+    part.appendChild(element('span', 'float-group-name', group[0]));
+    for (let bit = group[1]; bit >= group[2]; bit--) {
+      let value = (bits >>> bit) & 1;
+      let button = part.appendChild(element('button', 'bit-switch', String(value)));
+      button.type = 'button';
+      button.setAttribute('role', 'switch');
+      button.setAttribute('aria-checked', value ? 'true' : 'false');
+      button.setAttribute('aria-label', 'bit ' + bit + ' of the float, ' + group[0] + ': ' + value);
+      button.dataset.bit = String(bit);
+      button.addEventListener('click', function () { flip(bit); });
+    }
+  });
+  return box;
+}
+
+// What each group holds: the sign, the exponent's bits to its power, the
+// fraction's word to the significand.
+function group_words(bits) {
+  let exponent = (bits >>> 23) & 0xff;
+  let fraction = bits & 0x7fffff;
+  let lead = exponent === 0 ? 0 : 1;
+  let power = exponent === 0 ? 1 - 127 : exponent - 127;
+  return 'sign ' + (bits >>> 31) + '; exponent ' + exponent.toString(2).padStart(8, '0') + ' = ' + exponent +
+    (exponent === 255 ? ', all 1s' : ', less the bias 127: ' + String(power).replace('-', '\u2212') +
+      (exponent === 0 ? ' (a subnormal\'s or zero\'s: 1 \u2212 127)' : '')) + '; fraction 0x' +
+    fraction.toString(16) + (exponent === 255 ? '' : ', so ' + lead + ' + ' + fraction + ' / 8388608');
+}
+
+export function float_apart(box, module, bits, name) {
+  let part = element('div', 'float-apart');
+  part.appendChild(element('h3', '', name + ' taken apart'));
+  let label = element('label', 'float-typed-label', 'A value to store as a float: ');
+  let input = label.appendChild(element('input', 'float-typed'));
+  input.type = 'text';
+  input.autocomplete = 'off';
+  input.spellcheck = false;
+  part.appendChild(element('p')).appendChild(label);
+  let said = part.appendChild(element('p', 'float-said'));
+  said.setAttribute('aria-live', 'polite');
+  let holder = part.appendChild(element('div'));
+  let show = function (now, typed) {
+    let words = value_words(module, now);
+    holder.textContent = '';
+    holder.dataset.bits = word(now);
+    holder.appendChild(groups(now, function (bit) {
+      show((now ^ (1 << bit)) >>> 0, null);
+      let again = holder.querySelector('.bit-switch[data-bit="' + bit + '"]');
+      if (again) {
+        again.focus();
+      }
+    }));
+    holder.appendChild(element('p', 'float-groups', group_words(now)));
+    holder.appendChild(element('p', 'float-value', 'The float: ' + words.text + '.'));
+    holder.appendChild(element('p', 'float-next', 'The next float down: ' + value_words(module, words.facts.down).text +
+      '; up: ' + value_words(module, words.facts.up).text + '.'));
+    if (typed !== null) {
+      let wanted = module.ccall('memlayout_double_of_text', 'number', ['string'], [typed]);
+      let error = words.facts.value - wanted;
+      said.textContent = typed + ' is stored as ' + word(now) + (Number.isFinite(error) ? ', ' +
+        (error === 0 ? 'exactly' : Math.abs(error) + (error > 0 ? ' more' : ' less') + ' than the double ' +
+          typed + ' reads as') : '') + '.';
+    } else {
+      said.textContent = '';
+    }
+  };
+  input.addEventListener('change', function () {
+    let text = input.value.trim();
+    if (module.ccall('memlayout_float_reads', 'number', ['string'], [text]) !== 1) {
+      said.textContent = '"' + text + '" is not a number std::strtof reads whole.';
+      return;
+    }
+    show(module.ccall('memlayout_float_bits_of_text', 'number', ['string'], [text]) >>> 0, text);
+  });
+  show(bits, null);
+  box.appendChild(part);
+}
