@@ -16,8 +16,8 @@ ln -s "$(readlink -f "$(command -v clang-14)")" "$work/clang-cl"
 fail() { echo "msvc-mode ($target): $*" >&2; exit 1; }
 
 # Each target: its triple, its pointer width and the macro cl defines for it.
-for spec in "i686-pc-windows-msvc 32 _M_IX86" "x86_64-pc-windows-msvc 64 _M_X64"; do
-  read -r target bits macro <<<"$spec"
+for row in "i686-pc-windows-msvc 32 _M_IX86" "x86_64-pc-windows-msvc 64 _M_X64"; do
+  read -r target bits macro <<<"$row"
   build=$work/build-$bits
   cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=tests/msvc/msvc-mode.cmake \
     -DBYTEVIEW_CLANG_CL="$work/clang-cl" -DBYTEVIEW_MSVC_TARGET="$target" -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
