@@ -3,9 +3,10 @@
 // width, the record's size and alignment, each field's offset, size,
 // alignment, kind and type (layout_facts.inc), the gender bit's place, and
 // the bytes of the sample group_leader record, which points nowhere and so
-// is the same at every run. The web page shows each build's record from
-// what this wrote there (web/layouts/), and a test checks each build
-// against its file. Not installed; reads no input.
+// is the same at every run, and the bytes its compiler stores for a table
+// of values a learner may give the record (stored_values). The web page shows each build's record
+// from what this wrote there (web/layouts/), and a test checks each build against its file. Not
+// installed; reads no input.
 //
 // Exit status: 0 after the object; 1 when standard output cannot be written.
 
@@ -45,7 +46,7 @@ const char *build_name() {
 #endif
 }
 
-// text as a JSON string; every text here is printable ASCII.
+// text as a JSON string; every text here is printable ASCII or UTF-8.
 std::string quoted(const char *text) {
     std::string out = "\"";
     for (; *text != '\0'; ++text) {
@@ -78,6 +79,42 @@ void write_field(const char *name, const FieldFacts &facts) {
               << "}";
 }
 
+// Values a learner may give the record, each a conversion to look at: a
+// year past a uint16_t's range, a negative count, a score no float holds
+// exactly, -0, the smallest subnormal and infinity, a name longer than the
+// field and one of two UTF-8 bytes, and a gender past one bit.
+struct Values {
+    const char *name;
+    long long year;
+    const char *score;
+    long long gender;
+    long long courses;
+};
+const Values stored_values[] = {
+    {"Ada", 70000, "0.1", 3, -1},
+    {"abcdefghijklmnopqrst", 65535, "-0", 0, 0},
+    {"\xc3\xa9", 2019, "1e-45", 1, 20},
+    {"", -1, "inf", 2, 4294967296},
+};
+
+// Each row of stored_values and the bytes of the record this build's
+// compiler fills from it (fill_from_values), as a JSON list.
+void write_stored() {
+    std::cout << "  \"stored\": [\n";
+    bool first = true;
+    for (const Values &row : stored_values) {
+        Student student;
+        fill_from_values(student, row.name, row.year, row.score, row.gender, row.courses);
+        std::cout << (first ? "" : ",\n") << "    {\"name\": " << quoted(row.name)
+                  << ", \"year_of_admission\": " << row.year
+                  << ", \"average_score\": " << quoted(row.score) << ", \"gender\": " << row.gender
+                  << ", \"completed_courses\": " << row.courses
+                  << ", \"bytes\": " << quoted(hex_bytes(&student, sizeof student).c_str()) << "}";
+        first = false;
+    }
+    std::cout << "\n  ],\n";
+}
+
 void write_layout() {
     Student group_leader;
     Student student1;
@@ -95,7 +132,9 @@ void write_layout() {
         std::cout << (field == 0 ? "" : ",\n");
         write_field(name, facts);
     }
-    std::cout << "\n  ],\n  \"group_leader_bytes\": "
+    std::cout << "\n  ],\n";
+    write_stored();
+    std::cout << "  \"group_leader_bytes\": "
               << quoted(hex_bytes(&group_leader, sizeof group_leader).c_str()) << "\n}\n";
 }
 

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iomanip>
 #include <ios>
@@ -45,6 +46,18 @@ void fill_student(Student &student, const char *name, std::uint16_t year_of_admi
     student.gender = gender & 1u;
     student.completed_courses = completed_courses;
     student.group_leader = group_leader;
+}
+
+// student filled as memlayout fills its records (fill_student), from
+// values as a learner may give them: each number converted to its field's
+// type as C++ converts it (70000 to a uint16_t is 4464, -1 to an unsigned
+// int 4294967295, gender 3 to a 1-bit field 1), the score read by
+// std::strtof, the name cut to what the field holds with its NUL; no group
+// leader.
+[[maybe_unused]] void fill_from_values(Student &student, const char *name, long long year,
+                                       const char *score, long long gender, long long courses) {
+    fill_student(student, name, static_cast<std::uint16_t>(year), std::strtof(score, nullptr),
+                 static_cast<unsigned>(gender), static_cast<unsigned>(courses), nullptr);
 }
 
 // The three sample records: group_leader, who has none, and two students

@@ -7,16 +7,20 @@
 // from its sizes and its bytes, or refused in one line. Nothing pasted
 // leaves the page.
 //
-//   attach(section, program)
+//   attach(section, program, module)
 //                                          into the page's section for it;
 //                                          program is what the web build
 //                                          says of its array and pointers
 //                                          (layout_web.inc): records,
-//                                          leader_holder, group_leader_target
+//                                          leader_holder, group_leader_target;
+//                                          module an instance of memlayout
+//                                          that never runs; returns the
+//                                          builds
 import { element, hex_byte, plural } from './elements.js';
 import { check_report, groups } from './memlayout-report.js';
 import { decode, order_words } from './memlayout-words.js';
 import { memlayout, record } from './memlayout-map.js';
+import { attach_editor } from './memlayout-edit.js';
 
 // Each build's layout in the shape the map reads, with its sample bytes.
 function builds(program) {
@@ -245,7 +249,7 @@ function map_paste(text, all, records, verdict, box, choice) {
   draw(found.fits[0]);
 }
 
-export function attach(section, program) {
+export function attach(section, program, module) {
   let all = builds(program);
   let target = all[0];
   let scroller = section.querySelector('.builds-table-box');
@@ -274,5 +278,7 @@ export function attach(section, program) {
   section.querySelector('.map-paste').addEventListener('click', function () {
     map_paste(paste.value, all, program.records, verdict, pasted_map, paste_build);
   });
+  attach_editor(section.querySelector('.edit-record'), module, all);
   section.dataset.builds = 'ready';
+  return all;
 }

@@ -26,7 +26,7 @@ function word(bits) {
 
 // A float's value in decimal, every digit: its significand times a power
 // of two, which a power of ten's digits hold exactly.
-function decimal(bits) {
+export function decimal(bits) {
   let sign = bits >>> 31 ? '\u2212' : '';
   let exponent = (bits >>> 23) & 0xff;
   let fraction = bits & 0x7fffff;

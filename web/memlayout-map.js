@@ -27,7 +27,7 @@ import { float_apart } from './memlayout-float.js';
 // Why the gap of the run at index at of runs is there: the field after it
 // starts at a multiple of its alignment; or, at the record's end, the
 // record's size is a multiple of its own, its largest field's.
-function gap_reason(runs, at, layout) {
+export function gap_reason(runs, at, layout) {
   let run = runs[at];
   let last = run.offset + run.size - 1;
   let bytes = run.size === 1 ? 'byte ' + run.offset + ' is' : 'bytes ' + run.offset + ' to ' + last + ' are';

@@ -7,6 +7,7 @@ import { bitcalc } from './bitcalc-grid.js';
 import { check_report, read_layout as layout_of } from './memlayout-report.js';
 import { memlayout } from './memlayout-map.js';
 import { attach as attach_builds } from './memlayout-builds.js';
+import { records_for } from './memlayout-edit.js';
 import { explain as explain_count } from './txtsearch-count.js';
 import { Terminal } from './terminal.js';
 import * as picked from './picked-files.js';
@@ -46,7 +47,7 @@ function show_explanation(terminal, draw) {
 // exported, and an instance that never runs, for its float's account. What bitcalc's keeps: the web build's account of a word, from
 // an instance that never runs, and the switch to focus once the grid is
 // drawn again.
-let memlayout_state = { layout: null, account: null };
+let memlayout_state = { layout: null, account: null, builds: [] };
 memlayout_state.account = factories.memlayout({ print: function () {}, printErr: function () {} });
 let bitcalc_state = { words: null, focus: null, kept: null };
 factories.bitcalc({ print: function () {}, printErr: function () {} }).then(function (module) {
@@ -155,9 +156,9 @@ picked.attach(terminals.txtsearch, factories.txtsearch);
 // of its array and pointers from an instance of memlayout that never runs.
 memlayout_state.account.then(function (module) {
   let layout = read_layout(module);
-  attach_builds(document.querySelector('section.builds'), layout || {
+  memlayout_state.builds = attach_builds(document.querySelector('section.builds'), layout || {
     group_leader_target: '', leader_holder: -1, records: 0,
-  });
+  }, module);
 });
 
 Object.keys(terminals).forEach(function (name) { terminals[name].start(false); });
@@ -184,4 +185,10 @@ window.byteviewExplain = {
   memlayout: memlayout,
   count: explain_count,
   get layout() { return memlayout_state.layout; },
+  // Each build's record for values, as "Change the record" draws it.
+  records_for: function (values) {
+    return memlayout_state.account.then(function (module) {
+      return records_for(module, memlayout_state.builds, values);
+    });
+  },
 };

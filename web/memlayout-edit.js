@@ -1,0 +1,238 @@
+// "Change the record": students[0]'s fields as values to edit, and the
+// record they make on every build at once, one row a build, the stated
+// target first, each byte that differs from the stated target's marked and
+// each gap with its reason. The web build fills its record from the values
+// with the program's own code (memlayout_fill, layout_web.inc, as
+// fill_from_values converts them); every other build's bytes are that
+// record's field values placed as its own layout says (offset, size, byte
+// order, the gender bit's place), each number laid out by bytes_of. What
+// each conversion did is said beside its field, and the values are kept
+// in the page's address.
+//
+//   attach_editor(box, module, all)   into box; module an instance of
+//                                     memlayout, all the builds
+//                                     (memlayout-builds.js)
+//   records_for(module, all, values)  each build's bytes for values, by id
+import { element, hex_byte } from './elements.js';
+import { groups } from './memlayout-report.js';
+import { bytes_of, unsigned_of } from './memlayout-words.js';
+import { gap_reason } from './memlayout-map.js';
+import { decimal } from './memlayout-float.js';
+
+// The fields a learner edits, with the sample's values (memlayout.cpp's
+// group_leader), as the builds' own sample record holds them.
+const edited = ['name', 'year_of_admission', 'average_score', 'gender', 'completed_courses'];
+
+// The web build's record for values, from its own code.
+function web_record(module, size, values) {
+  let name = new TextEncoder().encode(values.name);
+  let name_at = module._malloc(name.length + 1);
+  let score = new TextEncoder().encode(values.average_score);
+  let score_at = module._malloc(score.length + 1);
+  module.HEAPU8.set(name, name_at);
+  module.HEAPU8[name_at + name.length] = 0;
+  module.HEAPU8.set(score, score_at);
+  module.HEAPU8[score_at + score.length] = 0;
+  let at = module._memlayout_fill(name_at, values.year_of_admission, score_at, values.gender,
+    values.completed_courses) >>> 0;
+  let bytes = Array.from(module.HEAPU8.subarray(at, at + size));
+  module._free(name_at);
+  module._free(score_at);
+  return bytes;
+}
+
+function field_of(layout, name) {
+  return layout.fields.filter(function (field) { return field.name === name; })[0];
+}
+
+// build's record of the same field values as web's: each field's value read
+// from web's bytes and laid out as build lays it out.
+function placed(web, web_bytes, build) {
+  let bytes = new Array(build.layout.size).fill(0);
+  build.layout.fields.forEach(function (field) {
+    let own = field_of(web.layout, field.name);
+    if (!own || field.kind === 'pointer') {
+      return; // no group leader: a null pointer
+    }
+    let theirs = web_bytes.slice(own.offset, own.offset + own.size);
+    let laid;
+    if (field.kind === 'text') {
+      laid = theirs;
+    } else if (field.kind === 'bit-field') {
+      let bit = (unsigned_of(theirs, web.layout.little_endian) >> BigInt(web.layout.gender_bit)) & 1n;
+      laid = bytes_of(bit << BigInt(build.layout.gender_bit), field.size, build.layout.little_endian);
+    } else {
+      laid = bytes_of(unsigned_of(theirs, web.layout.little_endian), field.size, build.layout.little_endian);
+    }
+    laid.forEach(function (byte, i) { bytes[field.offset + i] = byte; });
+  });
+  return bytes;
+}
+
+export function records_for(module, all, values) {
+  let web = all.filter(function (build) { return build.id === 'web'; })[0];
+  let web_bytes = web_record(module, web.layout.size, values);
+  let records = {};
+  all.forEach(function (build) {
+    records[build.id] = build === web ? web_bytes : placed(web, web_bytes, build);
+  });
+  return records;
+}
+
+// What the conversion of a field's value did, in words, or '' where the
+// value is stored as given.
+function conversion(field, typed, bytes, layout) {
+  let own = bytes.slice(field.offset, field.offset + field.size);
+  if (field.kind === 'text') {
+    let encoded = new TextEncoder().encode(typed);
+    let words = [];
+    if (encoded.length > field.size - 1) {
+      words.push('cut to ' + (field.size - 1) + ' bytes and its NUL');
+    }
+    if (/[^\x00-\x7f]/.test(typed)) {
+      words.push('its characters past ASCII are their UTF-8 bytes, ' +
+        Array.from(encoded.slice(0, field.size - 1), hex_byte).join(' '));
+    }
+    return words.join('; ');
+  }
+  if (field.kind === 'float') {
+    let value = decimal(Number(unsigned_of(own, layout.little_endian)));
+    return value === typed ? '' : typed + ' is stored as the float ' + value;
+  }
+  let stored = unsigned_of(own, layout.little_endian);
+  if (field.kind === 'bit-field') {
+    stored = (stored >> BigInt(layout.gender_bit)) & 1n;
+    return String(stored) === typed ? '' : typed + ' is stored as ' + stored + ' in a 1-bit field';
+  }
+  if (String(stored) === typed) {
+    return '';
+  }
+  let span = 1n << BigInt(8 * field.size);
+  let times = (BigInt(typed) - stored) / span;
+  let how = times === 1n ? ' \u2212 ' + span : times === -1n ? ' + ' + span
+    : times > 0n ? ' \u2212 ' + times + ' \u00d7 ' + span : ' + ' + -times + ' \u00d7 ' + span;
+  return typed.replace('-', '\u2212') + ' is stored as ' + stored + ' (' + typed.replace('-', '\u2212') + how +
+    ') in ' + (/^(unsigned|[aeio])/.test(field.type) ? 'an ' : 'a ') + field.type;
+}
+
+// The record of every build as rows of byte cells.
+function draw_rows(table, all, records) {
+  table.textContent = '';
+  let target = records[all[0].id];
+  all.forEach(function (build) {
+    let row = element('div', 'edit-row');
+    row.dataset.build = build.id;
+    row.appendChild(element('div', 'edit-build', build.name));
+    let cells = row.appendChild(element('div', 'map-cells'));
+    let runs = groups(build.layout);
+    runs.forEach(function (run, at) {
+      for (let i = 0; i < run.size; i++) {
+        let offset = run.offset + i;
+        let byte = records[build.id][offset];
+        let differs = build !== all[0] && target[offset] !== byte;
+        let cell = element('span', 'byte ' + (run.field ? 'f-' + run.field.name : 'padding') +
+          (differs ? ' differs' : ''), hex_byte(byte));
+        cell.title = (run.field ? run.field.name : gap_reason(runs, at, build.layout)) + ', offset ' + offset +
+          (differs ? '; not the stated target\'s byte' : '');
+        cells.appendChild(cell);
+      }
+    });
+    table.appendChild(row);
+  });
+}
+
+export function attach_editor(box, module, all) {
+  let web = all.filter(function (build) { return build.id === 'web'; })[0];
+  let sample = {};
+  let inputs = {};
+  let notes = {};
+  let form = box.appendChild(element('div', 'edit-fields'));
+  edited.forEach(function (name) {
+    let field = field_of(web.layout, name);
+    let own = web.bytes.slice(field.offset, field.offset + field.size);
+    sample[name] = field.kind === 'text' ? new TextDecoder().decode(new Uint8Array(own.slice(0, own.indexOf(0))))
+      : field.kind === 'float' ? decimal(Number(unsigned_of(own, web.layout.little_endian)))
+      : field.kind === 'bit-field' ? String((unsigned_of(own, web.layout.little_endian) >> BigInt(web.layout.gender_bit)) & 1n)
+      : String(unsigned_of(own, web.layout.little_endian));
+    let label = form.appendChild(element('label', 'edit-field', name + ' (' + field.type + ') '));
+    let input = label.appendChild(element('input'));
+    input.type = 'text';
+    // The score as memlayout.cpp writes group_leader's, less its f.
+    input.value = name === 'average_score' ? window.byteviewScores[0].replace(/f$/, '') : sample[name];
+    input.dataset.field = name;
+    input.autocomplete = 'off';
+    input.spellcheck = false;
+    inputs[name] = input;
+    notes[name] = form.appendChild(element('p', 'edit-note'));
+    notes[name].dataset.field = name;
+  });
+  let said = box.appendChild(element('p', 'edit-said'));
+  said.setAttribute('aria-live', 'polite');
+  let table = box.appendChild(element('div', 'edit-rows'));
+  let redraw = function () {
+    let values = {};
+    let wrong = edited.filter(function (name) {
+      let text = inputs[name].value;
+      let field = field_of(web.layout, name);
+      if (field.kind === 'text') {
+        values[name] = text;
+        return false;
+      }
+      if (field.kind === 'float') {
+        values[name] = text.trim();
+        return module.ccall('memlayout_float_reads', 'number', ['string'], [values[name]]) !== 1;
+      }
+      values[name] = Number(text.trim());
+      return !/^-?[0-9]{1,15}$/.test(text.trim());
+    });
+    if (wrong.length > 0) {
+      said.textContent = wrong.join(', ') + ': not a value that field takes (a whole number, or for the score ' +
+        'a number std::strtof reads whole).';
+      return;
+    }
+    said.textContent = '';
+    let records = records_for(module, all, values);
+    edited.forEach(function (name) {
+      notes[name].textContent = conversion(field_of(web.layout, name), inputs[name].value, records.web, web.layout);
+    });
+    draw_rows(table, all, records);
+  };
+  Object.keys(inputs).forEach(function (name) {
+    inputs[name].addEventListener('input', function () {
+      redraw();
+      keep_in_address(inputs);
+    });
+  });
+  from_address(inputs);
+  redraw();
+}
+
+// The values typed, kept in the page's address fragment (record=, beside
+// bitcalc's answers), which nothing sends anywhere, so that a reload or a
+// link gives the same record; each edit takes the place of the one before
+// in the history.
+function keep_in_address(inputs) {
+  let params = new URLSearchParams(window.location.hash.slice(1));
+  let values = {};
+  edited.forEach(function (name) { values[name] = inputs[name].value; });
+  params.set('record', JSON.stringify(values));
+  window.history.replaceState(null, '', '#' + params.toString());
+}
+
+function from_address(inputs) {
+  let kept = new URLSearchParams(window.location.hash.slice(1)).get('record');
+  let values = null;
+  try {
+    values = kept === null ? null : JSON.parse(kept);
+  } catch (e) {
+    values = null;
+  }
+  if (values === null || typeof values !== 'object') {
+    return;
+  }
+  edited.forEach(function (name) {
+    if (typeof values[name] === 'string') {
+      inputs[name].value = values[name];
+    }
+  });
+}
