@@ -137,6 +137,12 @@ function draw_rows(table, all, records) {
         cells.appendChild(cell);
       }
     });
+    // Each gap with its reason, in words, as the map gives them.
+    runs.forEach(function (run, at) {
+      if (!run.field) {
+        row.appendChild(element('div', 'edit-gap', gap_reason(runs, at, build.layout)));
+      }
+    });
     table.appendChild(row);
   });
 }

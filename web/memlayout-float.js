@@ -5,9 +5,11 @@
 // down and up. What the float is comes from memlayout's web build's own
 // code (float_web.inc): std::strtof, std::nextafter, std::fpclassify.
 //
-//   float_apart(box, module, bits, name)   into box, for the float of bits
-//                                          named name ('students[0].average_score'),
-//                                          module an instance of memlayout
+//   float_apart(box, module, floats)   into box, for the floats given, each
+//                                      { name, bits } ('students[0].average_score'),
+//                                      the first shown and the others a
+//                                      choice away; module an instance of
+//                                      memlayout
 import { element } from './elements.js';
 
 // The float's own words, from the module.
@@ -86,9 +88,17 @@ function group_words(bits) {
     fraction.toString(16) + (exponent === 255 ? '' : ', so ' + lead + ' + ' + fraction + ' / 8388608');
 }
 
-export function float_apart(box, module, bits, name) {
+export function float_apart(box, module, floats) {
   let part = element('div', 'float-apart');
-  part.appendChild(element('h3', '', name + ' taken apart'));
+  let heading = part.appendChild(element('h3', '', 'A float taken apart'));
+  let chooser = element('label', 'float-choice-label', 'The float of ');
+  let choice = chooser.appendChild(element('select', 'float-choice'));
+  floats.forEach(function (float, i) {
+    let option = choice.appendChild(element('option', '', float.name));
+    option.value = String(i);
+  });
+  part.appendChild(element('p')).appendChild(chooser);
+  heading.textContent = 'A float taken apart';
   let label = element('label', 'float-typed-label', 'A value to store as a float: ');
   let input = label.appendChild(element('input', 'float-typed'));
   input.type = 'text';
@@ -131,6 +141,10 @@ export function float_apart(box, module, bits, name) {
     }
     show(module.ccall('memlayout_float_bits_of_text', 'number', ['string'], [text]) >>> 0, text);
   });
-  show(bits, null);
+  choice.addEventListener('change', function () {
+    input.value = '';
+    show(floats[Number(choice.value)].bits >>> 0, null);
+  });
+  show(floats[0].bits >>> 0, null);
   box.appendChild(part);
 }

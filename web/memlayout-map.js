@@ -239,12 +239,17 @@ export function memlayout(box, checked, layout, module) {
   box.appendChild(name_row);
   map_text(box, table);
   roving_focus(box, layout.size);
-  // students[0]'s float taken apart, where an instance of memlayout tells
+  // Each record's float taken apart, where an instance of memlayout tells
   // what a float is.
   let float = layout.fields.filter(function (field) { return field.kind === 'float' && field.size === 4; })[0];
   if (module && float) {
-    let bits = unsigned_of(report.bytes.slice(float.offset, float.offset + 4), layout.little_endian);
-    float_apart(box, module, Number(bits), 'students[0].' + float.name);
+    let floats = [];
+    for (let r = 0; r < records; r++) {
+      let start = r * layout.size + float.offset;
+      floats.push({ name: 'students[' + r + '].' + float.name,
+        bits: Number(unsigned_of(report.bytes.slice(start, start + 4), layout.little_endian)) });
+    }
+    float_apart(box, module, floats);
   }
   return true;
 }

@@ -1429,6 +1429,10 @@ test('the float taken apart: three groups of bits, each a switch; a value typed 
   got = await read();
   assert.strictEqual(got.bits, '0x80000001');
   assert.match(got.value, /^The float: 0x80000001, \u22120\.000000000000000000000000000000000000000000001401298/);
+  // Each record's float a choice away: students[1]'s 3.7f.
+  await apart.locator('.float-choice').selectOption('1');
+  got = await read();
+  assert.deepStrictEqual([got.bits, got.value], ['0x406ccccd', 'The float: 0x406ccccd, 3.7000000476837158203125, a normal number.']);
 }));
 
 test('a byte\'s detail gives its address: its record\'s start and its offset, and student1.name\'s own', withPage(async (page) => {
@@ -1770,6 +1774,9 @@ test('Change the record: each value redrawn on every build at once, each convers
   let got = await read();
   assert.strictEqual(got.order[0], 'windows-x86');
   assert.deepStrictEqual(got.rows['windows-x86'].slice(18, 20), ['e3', '07']);
+  // Each gap with its reason.
+  assert.deepStrictEqual(await edit.locator('.edit-row[data-build="linux-x86-64"] .edit-gap').evaluateAll((gaps) =>
+    gaps.map((gap) => gap.textContent)), ['alignment gap: year_of_admission is a uint16_t, aligned to 2, so byte 17 is left unused']);
   await set('year_of_admission', '70000');
   got = await read();
   assert.strictEqual(got.notes.year_of_admission, '70000 is stored as 4464 (70000 \u2212 65536) in a uint16_t');
