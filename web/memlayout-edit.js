@@ -19,8 +19,7 @@ import { bytes_of, unsigned_of } from './memlayout-words.js';
 import { gap_reason } from './memlayout-map.js';
 import { decimal } from './memlayout-float.js';
 
-// The fields a learner edits, with the sample's values (memlayout.cpp's
-// group_leader), as the builds' own sample record holds them.
+// The fields a learner edits, in the record's order.
 const edited = ['name', 'year_of_admission', 'average_score', 'gender', 'completed_courses'];
 
 // The web build's record for values, from its own code.
@@ -149,22 +148,22 @@ function draw_rows(table, all, records) {
 
 export function attach_editor(box, module, all) {
   let web = all.filter(function (build) { return build.id === 'web'; })[0];
-  let sample = {};
   let inputs = {};
   let notes = {};
   let form = box.appendChild(element('div', 'edit-fields'));
   edited.forEach(function (name) {
     let field = field_of(web.layout, name);
     let own = web.bytes.slice(field.offset, field.offset + field.size);
-    sample[name] = field.kind === 'text' ? new TextDecoder().decode(new Uint8Array(own.slice(0, own.indexOf(0))))
-      : field.kind === 'float' ? decimal(Number(unsigned_of(own, web.layout.little_endian)))
-      : field.kind === 'bit-field' ? String((unsigned_of(own, web.layout.little_endian) >> BigInt(web.layout.gender_bit)) & 1n)
-      : String(unsigned_of(own, web.layout.little_endian));
+    let word = unsigned_of(own, web.layout.little_endian);
+    // The sample's value: the score as memlayout.cpp writes group_leader's,
+    // less its f; the rest as the web build's sample record holds them.
+    let sample = field.kind === 'text' ? new TextDecoder().decode(new Uint8Array(own.slice(0, own.indexOf(0))))
+      : field.kind === 'float' ? window.byteviewScores[0].replace(/f$/, '')
+      : field.kind === 'bit-field' ? String((word >> BigInt(web.layout.gender_bit)) & 1n) : String(word);
     let label = form.appendChild(element('label', 'edit-field', name + ' (' + field.type + ') '));
     let input = label.appendChild(element('input'));
     input.type = 'text';
-    // The score as memlayout.cpp writes group_leader's, less its f.
-    input.value = name === 'average_score' ? window.byteviewScores[0].replace(/f$/, '') : sample[name];
+    input.value = sample;
     input.dataset.field = name;
     input.autocomplete = 'off';
     input.spellcheck = false;
