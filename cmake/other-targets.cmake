@@ -64,19 +64,25 @@ set(BYTEVIEW_web_TARGETS ${BYTEVIEW_BUILD_TARGETS} web-page)
 # step of its own (programs-<build>-tests), the build's in-process tests
 # where in_process, which the target's BYTEVIEW_IN_PROCESS property then
 # says, and the Windows build's console helper.
+# Finds the first of names as out, or says that build is skipped for want
+# of it and which Debian package gives it.
+function(find_build_program out build names package)
+  list(GET names 0 first)
+  find_program(${out} NAMES ${names})
+  if(NOT ${out})
+    message(STATUS "Programs for ${build} skipped: no ${first} (Debian: apt-get install ${package})")
+  endif()
+endfunction()
+
 function(add_other_build build in_process with_tests)
-  list(GET BYTEVIEW_${build}_COMPILERS 0 compiler)
-  find_program(BYTEVIEW_${build}_CXX NAMES ${BYTEVIEW_${build}_COMPILERS})
+  find_build_program(BYTEVIEW_${build}_CXX ${build} "${BYTEVIEW_${build}_COMPILERS}" ${BYTEVIEW_${build}_PACKAGE})
   if(NOT BYTEVIEW_${build}_CXX)
-    message(STATUS "Programs for ${build} skipped: no ${compiler} "
-                   "(Debian: apt-get install ${BYTEVIEW_${build}_PACKAGE})")
     return()
   endif()
   if(DEFINED BYTEVIEW_${build}_TOOL)
-    find_program(BYTEVIEW_${build}_TOOL_PROGRAM NAMES ${BYTEVIEW_${build}_TOOL})
+    find_build_program(BYTEVIEW_${build}_TOOL_PROGRAM ${build} ${BYTEVIEW_${build}_TOOL}
+                       ${BYTEVIEW_${build}_TOOL_PACKAGE})
     if(NOT BYTEVIEW_${build}_TOOL_PROGRAM)
-      message(STATUS "Programs for ${build} skipped: no ${BYTEVIEW_${build}_TOOL} "
-                     "(Debian: apt-get install ${BYTEVIEW_${build}_TOOL_PACKAGE})")
       return()
     endif()
   endif()

@@ -1,16 +1,5 @@
 # Cross-builds 32-bit x86 Windows console programs with MinGW-w64
-# (Debian: g++-mingw-w64-i686). The runtime is linked in statically, so the
-# .exe files need no DLLs.
-set(CMAKE_SYSTEM_NAME Windows)
+# (Debian: g++-mingw-w64-i686), linked statically (windows-mingw.cmake).
+set(BYTEVIEW_MINGW_TRIPLE i686-w64-mingw32)
 set(CMAKE_SYSTEM_PROCESSOR x86)
-find_program(CMAKE_CXX_COMPILER NAMES i686-w64-mingw32-g++-win32 i686-w64-mingw32-g++ REQUIRED)
-# Its C compiler too, where CMake asks for one; the Windows build makes no
-# in-process tests (MinGW's win32 threads have no std::mutex for GoogleTest).
-find_program(CMAKE_C_COMPILER NAMES i686-w64-mingw32-gcc-win32 i686-w64-mingw32-gcc)
-find_program(CMAKE_RC_COMPILER NAMES i686-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+include(${CMAKE_CURRENT_LIST_DIR}/windows-mingw.cmake)
