@@ -1,0 +1,531 @@
+// What every family shares: the sizes of types on an ABI, the declaration's
+// constant expressions evaluated there, each record's members handed to its
+// family's rules (rules_itanium.cpp, rules_windows.cpp), and the rules'
+// answer turned into members by path and gaps with their reasons.
+
+#include "layout/lay_out.hpp"
+
+#include "layout/rules.hpp"
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+namespace layout {
+namespace {
+
+struct Refused {
+    Refusal refusal;
+};
+
+[[noreturn]] void refuse(Where where, std::string text, std::string why) {
+    throw Refused{Refusal{where, std::move(text), std::move(why)}};
+}
+
+struct TypeInfo {
+    std::uint64_t size = 0;
+    std::uint64_t align = 1;
+    std::uint64_t required = 0;
+    bool integral = false; // may hold a bit-field
+    std::string spelled;
+};
+
+class Context {
+  public:
+    Context(const Declaration &d, const Abi &abi) : d_(d), abi_(abi) {}
+
+    const Abi &abi() const { return abi_; }
+    const Declaration &declaration() const { return d_; }
+
+    std::int64_t evaluate(const ExprPtr &e) {
+        switch (e->kind) {
+        case Expr::Kind::number:
+            return e->number;
+        case Expr::Kind::name:
+            return constant(e);
+        case Expr::Kind::size_of:
+            return static_cast<std::int64_t>(info(e->type, e->where).size);
+        case Expr::Kind::align_of:
+            return static_cast<std::int64_t>(info(e->type, e->where).align);
+        case Expr::Kind::unary: {
+            std::int64_t a = evaluate(e->a);
+            if (e->name == "-") {
+                return -a;
+            }
+            if (e->name == "~") {
+                return ~a;
+            }
+            if (e->name == "!") {
+                return !a;
+            }
+            return a;
+        }
+        case Expr::Kind::conditional:
+            return evaluate(e->a) ? evaluate(e->b) : evaluate(e->c);
+        case Expr::Kind::binary:
+            break;
+        }
+        std::int64_t a = evaluate(e->a);
+        std::int64_t b = evaluate(e->b);
+        const std::string &op = e->name;
+        const std::int64_t big = std::int64_t{1} << 62;
+        auto too_large = [&]() -> std::int64_t { refuse(e->where, op, "this value is too large"); };
+        if (op == "+" || op == "-") {
+            if (a > big || a < -big || b > big || b < -big) {
+                too_large();
+            }
+            return op == "+" ? a + b : a - b;
+        }
+        if (op == "*") {
+            if (a != 0 && (b > big / std::max<std::int64_t>(a < 0 ? -a : a, 1) || b < -big)) {
+                too_large();
+            }
+            return a * b;
+        }
+        if (op == "/" || op == "%") {
+            if (b == 0) {
+                refuse(e->where, op, "a division by zero");
+            }
+            return op == "/" ? a / b : a % b;
+        }
+        if (op == "<<") {
+            if (b < 0 || b > 62 || a < 0 || (a >> (62 - b)) != 0) {
+                too_large();
+            }
+            return a << b;
+        }
+        if (op == ">>") {
+            return b < 0 || b > 63 ? 0 : a >> b;
+        }
+        if (op == "&") return a & b;
+        if (op == "|") return a | b;
+        if (op == "^") return a ^ b;
+        if (op == "&&") return a && b;
+        if (op == "||") return a || b;
+        if (op == "==") return a == b;
+        if (op == "!=") return a != b;
+        if (op == "<") return a < b;
+        if (op == ">") return a > b;
+        if (op == "<=") return a <= b;
+        return a >= b;
+    }
+
+    // A type's size, alignment and whether it holds a bit-field, on this ABI.
+    TypeInfo info(int index, Where where) {
+        const Type &t = d_.types[index];
+        TypeInfo out;
+        out.spelled = t.spelled;
+        switch (t.kind) {
+        case Type::Kind::fundamental: {
+            if (t.index == -2) {
+                refuse(where, "void", "void has no size");
+            }
+            TypeFacts f = facts_of(abi_, t.fundamental);
+            out.size = f.size;
+            out.align = f.align;
+            out.integral = t.fundamental != Fundamental::float_ &&
+                           t.fundamental != Fundamental::double_ &&
+                           t.fundamental != Fundamental::long_double;
+            return out;
+        }
+        case Type::Kind::standard_alias: {
+            TypeFacts f = facts_of(abi_, alias_type(abi_, t.alias));
+            out.size = f.size;
+            out.align = f.align;
+            out.integral = true;
+            return out;
+        }
+        case Type::Kind::max_align:
+            out.size = abi_.max_align.size;
+            out.align = abi_.max_align.align;
+            return out;
+        case Type::Kind::pointer:
+            out.size = out.align = abi_.pointer;
+            return out;
+        case Type::Kind::enumeration: {
+            TypeInfo u = enum_underlying(t.index, where);
+            u.spelled = t.spelled;
+            return u;
+        }
+        case Type::Kind::array: {
+            TypeInfo element = info(t.element, where);
+            std::int64_t length = evaluate(t.length);
+            if (length <= 0) {
+                refuse(t.length->where, std::to_string(length),
+                       "an array's length must be 1 or more: this one is " + std::to_string(length) +
+                           " on " + abi_.words);
+            }
+            const std::uint64_t most = abi_.pointer == 4 ? 0x7fffffffu : std::uint64_t{1} << 47;
+            if (element.size != 0 && static_cast<std::uint64_t>(length) > most / element.size) {
+                refuse(t.length->where, std::to_string(length),
+                       "this array is larger than " + std::string(abi_.words) + " allows");
+            }
+            out.size = element.size * static_cast<std::uint64_t>(length);
+            out.align = element.align;
+            out.required = element.required;
+            return out;
+        }
+        case Type::Kind::record: {
+            const Shape &shape = record_shape(t.index, where);
+            out.size = shape.size;
+            out.align = shape.align;
+            out.required = shape.required;
+            return out;
+        }
+        }
+        return out;
+    }
+
+    // The shape of record index, laid out once.
+    const Shape &record_shape(int index, Where where) {
+        auto found = shapes_.find(index);
+        if (found != shapes_.end()) {
+            return found->second;
+        }
+        const Record &r = d_.records[index];
+        if (!r.complete) {
+            refuse(where, r.name, r.name + " is not defined: its size is not known");
+        }
+        if (!r.bases.empty()) {
+            refuse(r.bases[0].where, d_.records[r.bases[0].record].name,
+                   "a record with a base is not laid out yet");
+        }
+        std::vector<Item> items;
+        for (const Member &m : r.members) {
+            items.push_back(item_of(m));
+        }
+        RecordRules rules;
+        rules.is_union = r.kind == Record::Kind::union_;
+        rules.pack = static_cast<unsigned>(r.pack);
+        rules.record_alignas = alignas_of(r.alignas_values, r.alignas_types, r.where);
+        Shape shape = abi_.family == Family::itanium ? itanium_rules(items, rules, abi_)
+                                                     : windows_rules(items, rules, abi_);
+        return shapes_.emplace(index, std::move(shape)).first->second;
+    }
+
+  private:
+    std::int64_t constant(const ExprPtr &e) {
+        const std::string &name = e->name;
+        if (name.rfind("enumerator ", 0) == 0) {
+            std::size_t space = name.find(' ', 11);
+            int which = std::stoi(name.substr(11, space - 11));
+            int at = std::stoi(name.substr(space + 1));
+            return enumerator_value(which, at);
+        }
+        for (auto c = d_.constants.rbegin(); c != d_.constants.rend(); ++c) {
+            if (c->first == name) {
+                if (depth_ > 64) {
+                    refuse(e->where, name, "this constant is defined by itself");
+                }
+                ++depth_;
+                std::int64_t v = evaluate(c->second);
+                --depth_;
+                return v;
+            }
+        }
+        refuse(e->where, name, name + " is not a constant declared above");
+    }
+
+    std::int64_t enumerator_value(int which, int at) {
+        const Enum &e = d_.enums[which];
+        std::int64_t value = 0;
+        for (int i = 0; i <= at; ++i) {
+            const Enumerator &n = e.enumerators[i];
+            if (n.value) {
+                ++depth_;
+                if (depth_ > 64) {
+                    refuse(e.where, n.name, "this enumerator is defined by itself");
+                }
+                value = evaluate(n.value);
+                --depth_;
+            } else {
+                value = i == 0 ? 0 : value + 1;
+            }
+        }
+        return value;
+    }
+
+    // An enum's size and alignment: its underlying type's, given or chosen
+    // to hold its values (int wherever they fit; Visual Studio's always int).
+    TypeInfo enum_underlying(int which, Where where) {
+        const Enum &e = d_.enums[which];
+        if (e.underlying >= 0) {
+            TypeInfo u = info(e.underlying, where);
+            u.integral = true;
+            return u;
+        }
+        TypeInfo out;
+        out.integral = true;
+        TypeFacts i = facts_of(abi_, Fundamental::int_);
+        out.size = i.size;
+        out.align = i.align;
+        if (e.scoped || abi_.family == Family::msvc) {
+            return out;
+        }
+        std::int64_t least = 0;
+        std::int64_t most = 0;
+        for (std::size_t k = 0; k < e.enumerators.size(); ++k) {
+            std::int64_t v = enumerator_value(which, static_cast<int>(k));
+            least = std::min(least, v);
+            most = std::max(most, v);
+        }
+        if (least >= INT32_MIN && most <= 0xffffffffLL && (least >= 0 || most <= INT32_MAX)) {
+            return out;
+        }
+        TypeFacts ll = facts_of(abi_, Fundamental::long_long);
+        TypeFacts l = facts_of(abi_, Fundamental::long_);
+        TypeFacts pick = l.size == 8 ? l : ll;
+        out.size = pick.size;
+        out.align = pick.align;
+        return out;
+    }
+
+    std::uint64_t alignas_of(const std::vector<ExprPtr> &values, const std::vector<int> &types,
+                             Where where) {
+        std::uint64_t most = 0;
+        for (const ExprPtr &v : values) {
+            std::int64_t a = evaluate(v);
+            if (a < 0 || (a & (a - 1)) != 0 || a > 8192) {
+                refuse(v->where, std::to_string(a),
+                       "alignas takes a power of two (0 for none), here up to 8192");
+            }
+            most = std::max(most, static_cast<std::uint64_t>(a));
+        }
+        for (int t : types) {
+            most = std::max(most, info(t, where).align);
+        }
+        return most;
+    }
+
+    Item item_of(const Member &m) {
+        TypeInfo t = info(m.type, m.where);
+        Item item;
+        item.size = t.size;
+        item.align = t.align;
+        item.named = !m.name.empty() || m.anonymous_record;
+        item.type = t.spelled;
+        item.words = (m.name.empty() ? std::string("an unnamed member") : m.name) + " (" + t.spelled;
+        item.member_alignas = alignas_of(m.alignas_values, m.alignas_types, m.where);
+        item.required = std::max(t.required, item.member_alignas);
+        if (item.member_alignas != 0 && item.member_alignas < t.align) {
+            refuse(m.where, m.name, "alignas cannot lower " + m.name + "'s alignment below " +
+                                        std::to_string(t.align) + " on " + abi_.words);
+        }
+        if (m.width) {
+            if (!t.integral) {
+                refuse(m.where, m.name.empty() ? t.spelled : m.name,
+                       "a bit-field must have an integer, bool or enum type");
+            }
+            if (!m.alignas_values.empty() || !m.alignas_types.empty()) {
+                refuse(m.where, m.name, "alignas cannot be given to a bit-field");
+            }
+            std::int64_t w = evaluate(m.width);
+            if (w < 0) {
+                refuse(m.width->where, std::to_string(w), "a bit-field's width cannot be negative");
+            }
+            if (w == 0 && !m.name.empty()) {
+                refuse(m.where, m.name, "a bit-field of width 0 must be unnamed");
+            }
+            std::uint64_t bits = t.size * 8;
+            if (static_cast<std::uint64_t>(w) > bits) {
+                refuse(m.width->where, std::to_string(w),
+                       "this width is more than the " + std::to_string(bits) + " bits of " +
+                           t.spelled + " on " + abi_.words);
+            }
+            item.bit_field = true;
+            item.width = static_cast<std::uint64_t>(w);
+            item.words += " : " + std::to_string(w);
+        }
+        item.words += ")";
+        return item;
+    }
+
+    const Declaration &d_;
+    const Abi &abi_;
+    std::map<int, Shape> shapes_;
+    int depth_ = 0;
+};
+
+std::string type_text(const Declaration &d, int index, Context &context) {
+    const Type &t = d.types[index];
+    if (t.kind != Type::Kind::array) {
+        return t.spelled;
+    }
+    std::string dims;
+    int at = index;
+    while (d.types[at].kind == Type::Kind::array) {
+        dims += "[" + std::to_string(context.evaluate(d.types[at].length)) + "]";
+        at = d.types[at].element;
+    }
+    return d.types[at].spelled + dims;
+}
+
+// Adds record's members, at base bytes into the outermost record, to out.
+void flatten(Context &context, int record, std::uint64_t base, const std::string &prefix, int depth,
+             std::vector<MemberLayout> &out) {
+    const Declaration &d = context.declaration();
+    const Record &r = d.records[record];
+    const Shape &shape = context.record_shape(record, r.where);
+    for (std::size_t i = 0; i < r.members.size(); ++i) {
+        const Member &m = r.members[i];
+        const Placed &p = shape.placed[i];
+        const Type &t = d.types[m.type];
+        if (m.anonymous_record) {
+            flatten(context, t.index, base + p.unit_offset, prefix, depth, out);
+            continue;
+        }
+        if (m.width && context.evaluate(m.width) == 0) {
+            continue;
+        }
+        MemberLayout member;
+        member.path = m.name.empty() ? "" : prefix + m.name;
+        member.type = type_text(d, m.type, context);
+        member.offset = base + p.unit_offset;
+        member.size = p.unit_size;
+        member.align = p.align;
+        member.depth = depth;
+        if (m.width) {
+            member.bit_field = true;
+            member.bit = base * 8 + p.bit;
+            member.width = static_cast<std::uint64_t>(context.evaluate(m.width));
+            member.type += " : " + std::to_string(member.width);
+        }
+        out.push_back(member);
+        int at = m.type;
+        while (d.types[at].kind == Type::Kind::array) {
+            at = d.types[at].element;
+        }
+        if (d.types[at].kind == Type::Kind::record && at == m.type) {
+            flatten(context, d.types[at].index, member.offset, member.path + ".", depth + 1, out);
+        }
+    }
+}
+
+// The reasons rules gave, by the byte where the member they moved starts,
+// the nested records' included.
+void reasons(Context &context, int record, std::uint64_t base,
+             std::map<std::uint64_t, std::string> &out) {
+    const Declaration &d = context.declaration();
+    const Record &r = d.records[record];
+    const Shape &shape = context.record_shape(record, r.where);
+    for (std::size_t i = 0; i < r.members.size(); ++i) {
+        const Placed &p = shape.placed[i];
+        if (!p.reason.empty()) {
+            out.emplace(base + (p.bit + 7) / 8, p.reason);
+        }
+        const Type &t = d.types[r.members[i].type];
+        if (t.kind == Type::Kind::record) {
+            const Shape &inner = context.record_shape(t.index, r.where);
+            reasons(context, t.index, base + p.unit_offset, out);
+            if (!inner.tail_reason.empty()) {
+                std::string name = d.records[t.index].name.empty() ? std::string("a nested record")
+                                                                   : d.records[t.index].name;
+                out.emplace(base + p.unit_offset + inner.size,
+                            "the end of " + name + ": " + inner.tail_reason);
+            }
+        }
+    }
+}
+
+RecordLayout record_layout(Context &context, int index) {
+    const Declaration &d = context.declaration();
+    const Record &r = d.records[index];
+    const Shape &shape = context.record_shape(index, r.where);
+    RecordLayout out;
+    out.name = r.name;
+    out.size = shape.size;
+    out.align = shape.align;
+    for (const std::string &p : r.passed_over) {
+        if (!p.empty()) {
+            out.passed_over.push_back(p);
+        }
+    }
+    flatten(context, index, 0, "", 0, out.members);
+    // A byte no member's bits touch is a gap.
+    std::vector<bool> used(static_cast<std::size_t>(std::min<std::uint64_t>(shape.size, 1u << 24)));
+    for (const MemberLayout &m : out.members) {
+        std::uint64_t from = m.bit_field ? m.bit / 8 : m.offset;
+        std::uint64_t to = m.bit_field ? (m.bit + m.width + 7) / 8 : m.offset + m.size;
+        if (m.bit_field && m.path.empty()) {
+            continue; // an unnamed bit-field is padding too
+        }
+        for (std::uint64_t b = from; b < to && b < used.size(); ++b) {
+            used[b] = true;
+        }
+    }
+    std::map<std::uint64_t, std::string> why;
+    reasons(context, index, 0, why);
+    for (std::uint64_t b = 0; b < used.size();) {
+        if (used[b]) {
+            ++b;
+            continue;
+        }
+        std::uint64_t end = b;
+        while (end < used.size() && !used[end]) {
+            ++end;
+        }
+        Gap gap;
+        gap.offset = b;
+        gap.size = end - b;
+        auto found = why.lower_bound(b);
+        if (found != why.end() && found->first <= end) {
+            gap.reason = found->second;
+        } else if (end == shape.size && !shape.tail_reason.empty()) {
+            gap.reason = shape.tail_reason;
+        } else {
+            gap.reason = "bits no member uses";
+        }
+        out.gaps.push_back(gap);
+        b = end;
+    }
+    return out;
+}
+
+} // namespace
+
+std::variant<std::vector<RecordLayout>, Refusal> lay_out(const Declaration &declaration,
+                                                         const Abi &abi) {
+    try {
+        Context context(declaration, abi);
+        std::vector<RecordLayout> out;
+        for (std::size_t i = 0; i < declaration.records.size(); ++i) {
+            const Record &r = declaration.records[i];
+            if (!r.name.empty() && r.complete) {
+                out.push_back(record_layout(context, static_cast<int>(i)));
+            }
+        }
+        // Every array and width is checked on this ABI, whether or not a
+        // record holds it.
+        return out;
+    } catch (const Refused &r) {
+        return r.refusal;
+    }
+}
+
+std::vector<unsigned char> image_of(const RecordLayout &record, const MemberLayout &member,
+                                    std::uint64_t value, const Abi &abi) {
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(record.size), 0);
+    for (std::uint64_t j = 0; j < member.width; ++j) {
+        if (((value >> j) & 1u) == 0) {
+            continue;
+        }
+        // The field's lowest bit is its first in the ABI's order of bits.
+        std::uint64_t at = abi.bits_from_top ? member.bit + member.width - 1 - j : member.bit + j;
+        std::uint64_t byte = at / 8;
+        unsigned in_byte = static_cast<unsigned>(at % 8);
+        if (byte < bytes.size()) {
+            bytes[byte] |= static_cast<unsigned char>(abi.bits_from_top ? 0x80u >> in_byte
+                                                                        : 1u << in_byte);
+        }
+    }
+    return bytes;
+}
+
+std::vector<unsigned char> mask_of(const RecordLayout &record, const MemberLayout &member,
+                                   const Abi &abi) {
+    std::uint64_t all = member.width >= 64 ? ~std::uint64_t{0}
+                                           : (std::uint64_t{1} << member.width) - 1;
+    return image_of(record, member, all, abi);
+}
+
+} // namespace layout

@@ -1,0 +1,120 @@
+// The System V and Itanium C++ rules, as GCC and Clang lay records out on
+// Linux, Emscripten and macOS: each member at the next offset its alignment
+// allows (#pragma pack lowering that alignment, alignas included); a
+// bit-field where the one before ended, unless it would span more units of
+// its type's alignment than its type holds (never checked under pack); a
+// named bit-field's type aligning the record, an unnamed one's only where
+// the ABI says so (ARM); the size rounded up to the alignment.
+
+#include "layout/rules.hpp"
+
+#include <algorithm>
+#include <string>
+
+namespace layout {
+namespace {
+
+// Whether a bit-field of width bits starting at bit would span more of its
+// type's alignment units than the type's size holds.
+bool spans_too_many_units(std::uint64_t bit, std::uint64_t width, std::uint64_t align_bits,
+                          std::uint64_t size_bits) {
+    std::uint64_t into = bit % align_bits;
+    return (into + width + align_bits - 1) / align_bits > size_bits / align_bits;
+}
+
+std::string bytes_word(std::uint64_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
+
+} // namespace
+
+Shape itanium_rules(const std::vector<Item> &items, const RecordRules &record, const Abi &abi) {
+    Shape shape;
+    std::uint64_t pos = 0;      // bits
+    std::uint64_t extent = 0;   // bits: a union's largest member
+    const std::uint64_t pack = record.pack;
+    for (const Item &item : items) {
+        Placed placed;
+        const std::uint64_t start = record.is_union ? 0 : pos;
+        if (item.bit_field && item.width == 0) {
+            std::uint64_t a = pack ? std::min(item.align, pack) : item.align;
+            placed.bit = record.is_union ? 0 : round_up(pos, a * 8);
+            placed.listed = false;
+            if (placed.bit != pos && !record.is_union) {
+                placed.reason = "a :0 bit-field of type " + item.type +
+                                " moves the next member to a multiple of " + bytes_word(a);
+            }
+            if (!record.is_union) {
+                pos = placed.bit;
+            }
+            if (abi.unnamed_bit_fields_align) {
+                shape.align = std::max(shape.align, item.align);
+            }
+            placed.unit_offset = placed.bit / 8;
+            shape.placed.push_back(placed);
+            continue;
+        }
+        if (item.bit_field) {
+            std::uint64_t bit = start;
+            if (pack == 0 && spans_too_many_units(bit, item.width, item.align * 8, item.size * 8)) {
+                bit = round_up(bit, item.align * 8);
+                placed.reason = item.words + " would cross a " + bytes_word(item.align) +
+                                " boundary of its type from where the member before ended, so "
+                                "it starts at the next one";
+            }
+            placed.bit = bit;
+            placed.align = pack ? std::min(item.align, pack) : item.align;
+            placed.unit_offset = bit / (item.align * 8) * item.align;
+            placed.unit_size = item.size;
+            if (record.is_union) {
+                extent = std::max(extent, item.width);
+            } else {
+                pos = bit + item.width;
+            }
+            if (item.named || abi.unnamed_bit_fields_align) {
+                shape.align = std::max(shape.align, placed.align);
+            }
+            placed.listed = item.named;
+            shape.placed.push_back(placed);
+            continue;
+        }
+        std::uint64_t a = std::max(item.align, item.member_alignas);
+        if (pack && a > pack) {
+            a = pack;
+        }
+        std::uint64_t offset = round_up((start + 7) / 8, a);
+        if (offset * 8 != start && !record.is_union) {
+            if (pack && std::max(item.align, item.member_alignas) > pack) {
+                placed.reason = item.words + " is aligned to " + bytes_word(a) + " under #pragma pack(" +
+                                std::to_string(pack) + ")";
+            } else if (item.member_alignas > item.align) {
+                placed.reason = item.words + " is aligned to " + bytes_word(a) + " by its alignas";
+            } else {
+                placed.reason = item.words + " is aligned to " + bytes_word(a) + " on " + abi.words;
+            }
+        }
+        placed.bit = offset * 8;
+        placed.unit_offset = offset;
+        placed.unit_size = item.size;
+        placed.align = a;
+        if (record.is_union) {
+            extent = std::max(extent, item.size * 8);
+        } else {
+            pos = (offset + item.size) * 8;
+        }
+        shape.align = std::max(shape.align, a);
+        shape.placed.push_back(placed);
+    }
+    shape.align = std::max(shape.align, record.record_alignas);
+    std::uint64_t data = ((record.is_union ? extent : pos) + 7) / 8;
+    if (data == 0) {
+        data = 1; // a C++ object takes at least a byte
+    }
+    shape.size = round_up(data, shape.align);
+    if (shape.size != data) {
+        shape.tail_reason = "the record's size is rounded up to a multiple of its alignment, " +
+                            bytes_word(shape.align) + ", so that each element of an array of it "
+                            "is aligned";
+    }
+    return shape;
+}
+
+} // namespace layout

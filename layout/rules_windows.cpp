@@ -1,0 +1,149 @@
+// Visual Studio's rules and MinGW's. Both put bit-fields in runs: a
+// bit-field goes into the unit the one before it opened when its type has
+// the same size and the unit has room, and otherwise opens a unit of its
+// type's size at the next offset its alignment allows; a :0 ends a run and
+// is passed over where no run is open. They differ where MinGW keeps GCC's
+// ways: #pragma pack lowers an alignas there, where Visual Studio keeps the
+// alignas; a union's bit-fields align it there and not in Visual Studio.
+
+#include "layout/rules.hpp"
+
+#include <algorithm>
+#include <string>
+
+namespace layout {
+namespace {
+
+std::string bytes_word(std::uint64_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
+
+} // namespace
+
+Shape windows_rules(const std::vector<Item> &items, const RecordRules &record, const Abi &abi) {
+    const bool msvc = abi.family == Family::msvc;
+    const char *who = msvc ? "Visual Studio" : "MinGW";
+    Shape shape;
+    const std::uint64_t pack = record.pack;
+    std::uint64_t size = 0; // bytes laid out so far; a union's largest member
+    bool in_run = false;
+    std::uint64_t run_unit = 0;   // the open unit's size
+    std::uint64_t remaining = 0;  // its bits still free
+    std::uint64_t run_type_size = 0;
+    for (const Item &item : items) {
+        Placed placed;
+        std::uint64_t a = pack ? std::min(item.align, pack) : item.align;
+        if (item.bit_field && item.width == 0) {
+            placed.listed = false;
+            if (!in_run) {
+                placed.bit = record.is_union ? 0 : size * 8;
+                shape.placed.push_back(placed);
+                continue;
+            }
+            in_run = false;
+            if (record.is_union) {
+                size = std::max(size, item.size);
+            } else {
+                std::uint64_t offset = round_up(size, a);
+                if (offset != size) {
+                    placed.reason = "a :0 bit-field of type " + item.type +
+                                    " ends the run of bit-fields and moves the next member to a "
+                                    "multiple of " + bytes_word(a);
+                }
+                size = offset;
+                shape.align = std::max(shape.align, a);
+            }
+            placed.bit = record.is_union ? 0 : size * 8;
+            shape.placed.push_back(placed);
+            continue;
+        }
+        if (item.bit_field) {
+            placed.listed = item.named;
+            placed.unit_size = item.size;
+            placed.align = a;
+            if (!record.is_union && in_run && run_type_size == item.size && item.width <= remaining) {
+                placed.bit = size * 8 - remaining;
+                placed.unit_offset = size - run_unit;
+                remaining -= item.width;
+                shape.placed.push_back(placed);
+                continue;
+            }
+            std::string why;
+            if (in_run && run_type_size != item.size) {
+                why = item.words + " has a type of another size than the bit-field before it, "
+                                   "which starts a new unit on " + who;
+            } else if (in_run) {
+                why = item.words + " does not fit in the bits left in the unit before it, so it "
+                                   "starts a new one";
+            }
+            in_run = true;
+            run_type_size = item.size;
+            if (record.is_union) {
+                placed.bit = 0;
+                placed.unit_offset = 0;
+                size = std::max(size, item.size);
+                if (!msvc) {
+                    shape.align = std::max(shape.align, a);
+                }
+            } else {
+                std::uint64_t offset = round_up(size, a);
+                if (offset != size) {
+                    placed.reason = why.empty() ? item.words + " opens a unit of its type, aligned "
+                                                               "to " + bytes_word(a) + " on " +
+                                                      abi.words
+                                                : why;
+                }
+                placed.bit = offset * 8;
+                placed.unit_offset = offset;
+                size = offset + item.size;
+                run_unit = item.size;
+                remaining = item.size * 8 - item.width;
+                shape.align = std::max(shape.align, a);
+            }
+            shape.placed.push_back(placed);
+            continue;
+        }
+        in_run = false;
+        std::uint64_t natural = std::max(item.align, item.member_alignas);
+        if (msvc) {
+            a = std::max(a, item.required);
+            shape.required = std::max(shape.required, item.required);
+        } else {
+            a = pack ? std::min(natural, pack) : natural;
+        }
+        std::uint64_t offset = record.is_union ? 0 : round_up(size, a);
+        if (offset != size && !record.is_union) {
+            if (pack && natural > a) {
+                placed.reason = item.words + " is aligned to " + bytes_word(a) +
+                                " under #pragma pack(" + std::to_string(pack) + ")";
+            } else if (item.required >= a && item.required > 0) {
+                placed.reason = item.words + " is aligned to " + bytes_word(a) + " by an alignas";
+            } else {
+                placed.reason = item.words + " is aligned to " + bytes_word(a) + " on " + abi.words;
+            }
+        }
+        placed.bit = offset * 8;
+        placed.unit_offset = offset;
+        placed.unit_size = item.size;
+        placed.align = a;
+        size = record.is_union ? std::max(size, item.size) : offset + item.size;
+        shape.align = std::max(shape.align, a);
+        shape.placed.push_back(placed);
+    }
+    std::uint64_t data = size;
+    shape.align = std::max(shape.align, record.record_alignas);
+    if (msvc) {
+        shape.required = std::max(shape.required, record.record_alignas);
+        shape.align = std::max(shape.align, shape.required);
+    }
+    if (data == 0) {
+        data = 1;
+    }
+    shape.size = round_up(data, shape.align);
+    if (shape.size != data) {
+        shape.tail_reason = "the record's size is rounded up to a multiple of its alignment, " +
+                            bytes_word(shape.align) + ", so that each element of an array of it "
+                            "is aligned";
+    }
+    return shape;
+}
+
+} // namespace layout
