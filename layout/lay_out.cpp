@@ -197,9 +197,21 @@ class Context {
         RecordRules rules;
         rules.is_union = r.kind == Record::Kind::union_;
         rules.pack = static_cast<unsigned>(r.pack);
-        rules.record_alignas = alignas_of(r.alignas_values, r.alignas_types, r.where);
-        Shape shape = abi_.family == Family::itanium ? itanium_rules(items, rules, abi_)
-                                                     : windows_rules(items, rules, abi_);
+        const std::uint64_t record_alignas = alignas_of(r.alignas_values, r.alignas_types, r.where);
+        auto rules_of = [&](const RecordRules &given) {
+            return abi_.family == Family::itanium ? itanium_rules(items, given, abi_)
+                                                  : windows_rules(items, given, abi_);
+        };
+        Shape shape = rules_of(rules);
+        if (record_alignas != 0) {
+            if (record_alignas < shape.align) {
+                refuse(r.where, r.name.empty() ? std::string("alignas") : r.name,
+                       "alignas cannot lower the record's alignment below " +
+                           std::to_string(shape.align) + " on " + abi_.words);
+            }
+            rules.record_alignas = record_alignas;
+            shape = rules_of(rules);
+        }
         return shapes_.emplace(index, std::move(shape)).first->second;
     }
 
@@ -362,7 +374,7 @@ std::string type_text(const Declaration &d, int index, Context &context) {
 
 // Adds record's members, at base bytes into the outermost record, to out.
 void flatten(Context &context, int record, std::uint64_t base, const std::string &prefix, int depth,
-             std::vector<MemberLayout> &out) {
+             bool shares, std::vector<MemberLayout> &out) {
     const Declaration &d = context.declaration();
     const Record &r = d.records[record];
     const Shape &shape = context.record_shape(record, r.where);
@@ -370,8 +382,9 @@ void flatten(Context &context, int record, std::uint64_t base, const std::string
         const Member &m = r.members[i];
         const Placed &p = shape.placed[i];
         const Type &t = d.types[m.type];
+        const bool later = shares || (r.kind == Record::Kind::union_ && i > 0);
         if (m.anonymous_record) {
-            flatten(context, t.index, base + p.unit_offset, prefix, depth, out);
+            flatten(context, t.index, base + p.unit_offset, prefix, depth, later, out);
             continue;
         }
         if (m.width && context.evaluate(m.width) == 0) {
@@ -384,6 +397,7 @@ void flatten(Context &context, int record, std::uint64_t base, const std::string
         member.size = p.unit_size;
         member.align = p.align;
         member.depth = depth;
+        member.shares_storage = later;
         if (m.width) {
             member.bit_field = true;
             member.bit = base * 8 + p.bit;
@@ -396,7 +410,8 @@ void flatten(Context &context, int record, std::uint64_t base, const std::string
             at = d.types[at].element;
         }
         if (d.types[at].kind == Type::Kind::record && at == m.type) {
-            flatten(context, d.types[at].index, member.offset, member.path + ".", depth + 1, out);
+            flatten(context, d.types[at].index, member.offset, member.path + ".", depth + 1, later,
+                    out);
         }
     }
 }
@@ -440,7 +455,7 @@ RecordLayout record_layout(Context &context, int index) {
             out.passed_over.push_back(p);
         }
     }
-    flatten(context, index, 0, "", 0, out.members);
+    flatten(context, index, 0, "", 0, false, out.members);
     // A byte no member's bits touch is a gap.
     std::vector<bool> used(static_cast<std::size_t>(std::min<std::uint64_t>(shape.size, 1u << 24)));
     for (const MemberLayout &m : out.members) {

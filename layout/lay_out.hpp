@@ -27,6 +27,9 @@ struct MemberLayout {
     std::uint64_t bit = 0;
     std::uint64_t width = 0;
     int depth = 0; // 0 for the record's own members, 1 for a nested record's, ...
+    // It lies in a union's member other than the first, and so shares its
+    // bytes with that first member.
+    bool shares_storage = false;
 };
 
 struct Gap {

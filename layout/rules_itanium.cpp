@@ -35,7 +35,8 @@ Shape itanium_rules(const std::vector<Item> &items, const RecordRules &record, c
         Placed placed;
         const std::uint64_t start = record.is_union ? 0 : pos;
         if (item.bit_field && item.width == 0) {
-            std::uint64_t a = pack ? std::min(item.align, pack) : item.align;
+            // #pragma pack does not lower what a :0 aligns to.
+            std::uint64_t a = item.align;
             placed.bit = record.is_union ? 0 : round_up(pos, a * 8);
             placed.listed = false;
             if (placed.bit != pos && !record.is_union) {

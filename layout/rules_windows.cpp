@@ -77,10 +77,15 @@ Shape windows_rules(const std::vector<Item> &items, const RecordRules &record, c
             in_run = true;
             run_type_size = item.size;
             if (record.is_union) {
+                // In a union, Visual Studio gives a bit-field its type's
+                // size and no alignment; MinGW, as GCC, the bytes its bits
+                // need and its type's alignment.
                 placed.bit = 0;
                 placed.unit_offset = 0;
-                size = std::max(size, item.size);
-                if (!msvc) {
+                if (msvc) {
+                    size = std::max(size, item.size);
+                } else {
+                    size = std::max(size, (item.width + 7) / 8);
                     shape.align = std::max(shape.align, a);
                 }
             } else {
