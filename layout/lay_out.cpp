@@ -186,15 +186,39 @@ class Context {
         if (!r.complete) {
             refuse(where, r.name, r.name + " is not defined: its size is not known");
         }
-        if (!r.bases.empty()) {
-            refuse(r.bases[0].where, d_.records[r.bases[0].record].name,
-                   "a record with a base is not laid out yet");
+        RecordRules rules;
+        for (const Base &b : r.bases) {
+            const Shape &base = record_shape(b.record, b.where);
+            BaseItem item;
+            item.record = b.record;
+            item.name = d_.records[b.record].name;
+            item.size = base.size;
+            item.data_size = base.data_size;
+            item.align = base.align;
+            item.required = base.required;
+            item.empty = base.empty;
+            item.leads_with_empty = base.leads_with_empty;
+            item.ends_with_empty = base.ends_with_empty;
+            item.empties = base.empties;
+            rules.bases.push_back(item);
         }
         std::vector<Item> items;
         for (const Member &m : r.members) {
             items.push_back(item_of(m));
         }
-        RecordRules rules;
+        rules.record = index;
+        // A record holding a record that is no POD is none either.
+        rules.pod = r.pod;
+        for (const Member &m : r.members) {
+            int element = m.type;
+            while (d_.types[element].kind == Type::Kind::array) {
+                element = d_.types[element].element;
+            }
+            if (d_.types[element].kind == Type::Kind::record &&
+                !record_shape(d_.types[element].index, m.where).pod) {
+                rules.pod = false;
+            }
+        }
         rules.is_union = r.kind == Record::Kind::union_;
         rules.pack = static_cast<unsigned>(r.pack);
         const std::uint64_t record_alignas = alignas_of(r.alignas_values, r.alignas_types, r.where);
@@ -212,6 +236,7 @@ class Context {
             rules.record_alignas = record_alignas;
             shape = rules_of(rules);
         }
+        shape.pod = rules.pod;
         return shapes_.emplace(index, std::move(shape)).first->second;
     }
 
@@ -319,6 +344,24 @@ class Context {
         item.words = (m.name.empty() ? std::string("an unnamed member") : m.name) + " (" + t.spelled;
         item.member_alignas = alignas_of(m.alignas_values, m.alignas_types, m.where);
         item.required = std::max(t.required, item.member_alignas);
+        // A member of a record type, or an array of one, brings that
+        // record's empty subobjects, each element's.
+        int element = m.type;
+        std::uint64_t count = 1;
+        while (d_.types[element].kind == Type::Kind::array) {
+            count *= static_cast<std::uint64_t>(evaluate(d_.types[element].length));
+            element = d_.types[element].element;
+        }
+        if (d_.types[element].kind == Type::Kind::record) {
+            const Shape &inner = record_shape(d_.types[element].index, m.where);
+            item.record_type = true;
+            item.ends_with_empty = inner.ends_with_empty;
+            for (std::uint64_t k = 0; k < count && k < 64 && !inner.empties.empty(); ++k) {
+                for (const EmptyAt &e : inner.empties) {
+                    item.empties.push_back(EmptyAt{k * inner.size + e.offset, e.record});
+                }
+            }
+        }
         if (item.member_alignas != 0 && item.member_alignas < t.align) {
             refuse(m.where, m.name, "alignas cannot lower " + m.name + "'s alignment below " +
                                         std::to_string(t.align) + " on " + abi_.words);
@@ -378,6 +421,21 @@ void flatten(Context &context, int record, std::uint64_t base, const std::string
     const Declaration &d = context.declaration();
     const Record &r = d.records[record];
     const Shape &shape = context.record_shape(record, r.where);
+    for (std::size_t i = 0; i < r.bases.size(); ++i) {
+        const Record &b = d.records[r.bases[i].record];
+        const Shape &inner = context.record_shape(r.bases[i].record, r.where);
+        MemberLayout member;
+        member.path = prefix + b.name;
+        member.type = "base " + b.name;
+        member.offset = base + shape.base_offsets[i];
+        member.size = inner.empty ? 0 : inner.size;
+        member.align = inner.align;
+        member.depth = depth;
+        member.base = true;
+        member.holds_members = !inner.empty;
+        out.push_back(member);
+        flatten(context, r.bases[i].record, member.offset, prefix, depth + 1, shares, out);
+    }
     for (std::size_t i = 0; i < r.members.size(); ++i) {
         const Member &m = r.members[i];
         const Placed &p = shape.placed[i];
@@ -410,6 +468,7 @@ void flatten(Context &context, int record, std::uint64_t base, const std::string
             at = d.types[at].element;
         }
         if (d.types[at].kind == Type::Kind::record && at == m.type) {
+            out.back().holds_members = !context.record_shape(d.types[at].index, m.where).empty;
             flatten(context, d.types[at].index, member.offset, member.path + ".", depth + 1, later,
                     out);
         }
@@ -423,6 +482,9 @@ void reasons(Context &context, int record, std::uint64_t base,
     const Declaration &d = context.declaration();
     const Record &r = d.records[record];
     const Shape &shape = context.record_shape(record, r.where);
+    for (std::size_t i = 0; i < r.bases.size(); ++i) {
+        reasons(context, r.bases[i].record, base + shape.base_offsets[i], out);
+    }
     for (std::size_t i = 0; i < r.members.size(); ++i) {
         const Placed &p = shape.placed[i];
         if (!p.reason.empty()) {
@@ -461,8 +523,8 @@ RecordLayout record_layout(Context &context, int index) {
     for (const MemberLayout &m : out.members) {
         std::uint64_t from = m.bit_field ? m.bit / 8 : m.offset;
         std::uint64_t to = m.bit_field ? (m.bit + m.width + 7) / 8 : m.offset + m.size;
-        if (m.bit_field && m.path.empty()) {
-            continue; // an unnamed bit-field is padding too
+        if ((m.bit_field && m.path.empty()) || m.holds_members) {
+            continue; // an unnamed bit-field is padding too; a record is its members
         }
         for (std::uint64_t b = from; b < to && b < used.size(); ++b) {
             used[b] = true;

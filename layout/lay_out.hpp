@@ -30,6 +30,10 @@ struct MemberLayout {
     // It lies in a union's member other than the first, and so shares its
     // bytes with that first member.
     bool shares_storage = false;
+    // A base class, or a member of a record type: the members inside it
+    // follow it, at their offsets in the outermost record.
+    bool base = false;
+    bool holds_members = false;
 };
 
 struct Gap {

@@ -1283,12 +1283,9 @@ class Parser {
                 refuse_here("a virtual base is not laid out here: each ABI adds hidden pointers "
                             "of its own");
             }
-            bool given = false;
-            while (is("public") || is("private") || is("protected")) {
+            if (is("public") || is("private") || is("protected")) {
                 take();
-                given = true;
             }
-            (void)given;
             if (is("virtual")) {
                 refuse_here("a virtual base is not laid out here: each ABI adds hidden pointers "
                             "of its own");

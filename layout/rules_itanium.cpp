@@ -1,10 +1,14 @@
 // The System V and Itanium C++ rules, as GCC and Clang lay records out on
-// Linux, Emscripten and macOS: each member at the next offset its alignment
-// allows (#pragma pack lowering that alignment, alignas included); a
-// bit-field where the one before ended, unless it would span more units of
-// its type's alignment than its type holds (never checked under pack); a
-// named bit-field's type aligning the record, an unnamed one's only where
-// the ABI says so (ARM); the size rounded up to the alignment.
+// Linux, Emscripten and macOS: the bases first, an empty one at offset 0
+// where no other subobject of its class lies there, another after the data
+// of the bases before it (in the tail padding of one that is no C++03 POD);
+// then each member at the next offset its alignment allows (#pragma pack
+// lowering that alignment, alignas included); a bit-field where the one
+// before ended, unless it would span more units of its type's alignment
+// than its type holds (never checked under pack); a named bit-field's type
+// aligning the record, an unnamed one's only where the ABI says so (ARM); a
+// :0 moving the next member to its type's alignment, whatever the pack; the
+// size rounded up to the alignment.
 
 #include "layout/rules.hpp"
 
@@ -26,10 +30,47 @@ std::string bytes_word(std::uint64_t n) { return std::to_string(n) + (n == 1 ? "
 
 } // namespace
 
+// The bases, placed as the Itanium ABI places them; MinGW's too. Returns
+// the data size they take, in bytes; the least size they need is in least.
+std::uint64_t itanium_bases(const RecordRules &record, Shape &shape, std::uint64_t &least) {
+    std::uint64_t data = 0;
+    least = 0;
+    for (const BaseItem &b : record.bases) {
+        std::uint64_t a = record.pack ? std::min(b.align, std::uint64_t{record.pack}) : b.align;
+        std::uint64_t offset = 0;
+        if (b.empty) {
+            if (collides(shape.empties, b.empties, 0)) {
+                offset = round_up(data, a);
+                while (collides(shape.empties, b.empties, offset)) {
+                    offset += a;
+                }
+            }
+            least = std::max(least, offset + b.size);
+        } else {
+            offset = round_up(data, a);
+            while (collides(shape.empties, b.empties, offset)) {
+                offset += a;
+            }
+            data = offset + b.data_size;
+            least = std::max(least, offset + b.size);
+        }
+        take(shape.empties, b.empties, offset);
+        shape.base_offsets.push_back(offset);
+        shape.align = std::max(shape.align, a);
+    }
+    return data;
+}
+
 Shape itanium_rules(const std::vector<Item> &items, const RecordRules &record, const Abi &abi) {
     Shape shape;
-    std::uint64_t pos = 0;      // bits
-    std::uint64_t extent = 0;   // bits: a union's largest member
+    std::uint64_t least = 0;
+    const std::uint64_t base_data = itanium_bases(record, shape, least);
+    bool empty = true;
+    for (const BaseItem &b : record.bases) {
+        empty = empty && b.empty;
+    }
+    std::uint64_t pos = base_data * 8; // bits
+    std::uint64_t extent = 0;          // bits: a union's largest member
     const std::uint64_t pack = record.pack;
     for (const Item &item : items) {
         Placed placed;
@@ -53,6 +94,7 @@ Shape itanium_rules(const std::vector<Item> &items, const RecordRules &record, c
             shape.placed.push_back(placed);
             continue;
         }
+        empty = false;
         if (item.bit_field) {
             std::uint64_t bit = start;
             if (pack == 0 && spans_too_many_units(bit, item.width, item.align * 8, item.size * 8)) {
@@ -82,7 +124,13 @@ Shape itanium_rules(const std::vector<Item> &items, const RecordRules &record, c
             a = pack;
         }
         std::uint64_t offset = round_up((start + 7) / 8, a);
-        if (offset * 8 != start && !record.is_union) {
+        while (!record.is_union && !item.empties.empty() &&
+               collides(shape.empties, item.empties, offset)) {
+            offset += a;
+            placed.reason = item.words + " may not share its address with another " + item.type +
+                            " in the record";
+        }
+        if (offset * 8 != start && !record.is_union && placed.reason.empty()) {
             if (pack && std::max(item.align, item.member_alignas) > pack) {
                 placed.reason = item.words + " is aligned to " + bytes_word(a) + " under #pragma pack(" +
                                 std::to_string(pack) + ")";
@@ -92,6 +140,7 @@ Shape itanium_rules(const std::vector<Item> &items, const RecordRules &record, c
                 placed.reason = item.words + " is aligned to " + bytes_word(a) + " on " + abi.words;
             }
         }
+        take(shape.empties, item.empties, offset);
         placed.bit = offset * 8;
         placed.unit_offset = offset;
         placed.unit_size = item.size;
@@ -106,10 +155,18 @@ Shape itanium_rules(const std::vector<Item> &items, const RecordRules &record, c
     }
     shape.align = std::max(shape.align, record.record_alignas);
     std::uint64_t data = ((record.is_union ? extent : pos) + 7) / 8;
-    if (data == 0) {
-        data = 1; // a C++ object takes at least a byte
+    shape.data_size = record.pod ? 0 : data;
+    shape.empty = empty;
+    if (empty) {
+        shape.empties.insert(shape.empties.begin(), EmptyAt{0, record.record});
     }
-    shape.size = round_up(data, shape.align);
+    std::uint64_t needed = std::max({data, least, std::uint64_t{1}}); // at least a byte
+    shape.size = round_up(needed, shape.align);
+    if (!record.pod) {
+        shape.data_size = data;
+    } else {
+        shape.data_size = shape.size;
+    }
     if (shape.size != data) {
         shape.tail_reason = "the record's size is rounded up to a multiple of its alignment, " +
                             bytes_word(shape.align) + ", so that each element of an array of it "

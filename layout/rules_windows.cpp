@@ -24,6 +24,36 @@ Shape windows_rules(const std::vector<Item> &items, const RecordRules &record, c
     Shape shape;
     const std::uint64_t pack = record.pack;
     std::uint64_t size = 0; // bytes laid out so far; a union's largest member
+    std::uint64_t least = 0;
+    bool empty = true;
+    if (msvc) {
+        // Each base after the one before, an empty one taking no room but
+        // a byte between two empty ones.
+        const BaseItem *before = nullptr;
+        for (const BaseItem &b : record.bases) {
+            if (before && before->ends_with_empty && b.leads_with_empty) {
+                ++size;
+            }
+            std::uint64_t a = pack ? std::min(b.align, pack) : b.align;
+            shape.align = std::max(shape.align, a);
+            shape.required = std::max(shape.required, b.required);
+            a = std::max(a, b.required);
+            std::uint64_t offset = round_up(size, a);
+            shape.base_offsets.push_back(offset);
+            size = offset + b.data_size;
+            shape.ends_with_empty = b.ends_with_empty;
+            if (!before) {
+                shape.leads_with_empty = b.leads_with_empty;
+            }
+            before = &b;
+            empty = empty && b.empty;
+        }
+    } else {
+        size = itanium_bases(record, shape, least);
+        for (const BaseItem &b : record.bases) {
+            empty = empty && b.empty;
+        }
+    }
     bool in_run = false;
     std::uint64_t run_unit = 0;   // the open unit's size
     std::uint64_t remaining = 0;  // its bits still free
@@ -31,6 +61,14 @@ Shape windows_rules(const std::vector<Item> &items, const RecordRules &record, c
     for (const Item &item : items) {
         Placed placed;
         std::uint64_t a = pack ? std::min(item.align, pack) : item.align;
+        if (!(item.bit_field && item.width == 0)) {
+            empty = false;
+        }
+        if (item.record_type) {
+            // Only a record's members and bases say whether it ends with
+            // an empty one; a member of another type leaves that be.
+            shape.ends_with_empty = item.ends_with_empty;
+        }
         if (item.bit_field && item.width == 0) {
             placed.listed = false;
             if (!in_run) {
@@ -115,7 +153,17 @@ Shape windows_rules(const std::vector<Item> &items, const RecordRules &record, c
             a = pack ? std::min(natural, pack) : natural;
         }
         std::uint64_t offset = record.is_union ? 0 : round_up(size, a);
-        if (offset != size && !record.is_union) {
+        bool moved_apart = false;
+        while (!msvc && !record.is_union && !item.empties.empty() &&
+               collides(shape.empties, item.empties, offset)) {
+            offset += a; // MinGW keeps GCC's rule: one empty class, one address
+            moved_apart = true;
+        }
+        take(shape.empties, item.empties, offset);
+        if (moved_apart) {
+            placed.reason = item.words + " may not share its address with another " + item.type +
+                            " in the record";
+        } else if (offset != size && !record.is_union) {
             if (pack && natural > a) {
                 placed.reason = item.words + " is aligned to " + bytes_word(a) +
                                 " under #pragma pack(" + std::to_string(pack) + ")";
@@ -134,15 +182,29 @@ Shape windows_rules(const std::vector<Item> &items, const RecordRules &record, c
         shape.placed.push_back(placed);
     }
     std::uint64_t data = size;
-    shape.align = std::max(shape.align, record.record_alignas);
+    shape.empty = empty;
     if (msvc) {
+        // What a derived class's next base or member starts after: the
+        // data rounded up to the alignment the members and bases give,
+        // not to the record's own alignas.
+        shape.data_size = data == 0 ? 0 : round_up(data, shape.align);
         shape.required = std::max(shape.required, record.record_alignas);
-        shape.align = std::max(shape.align, shape.required);
+        shape.align = std::max({shape.align, shape.required, record.record_alignas});
+        if (data == 0) {
+            shape.leads_with_empty = shape.ends_with_empty = true;
+        }
+    } else {
+        shape.align = std::max(shape.align, record.record_alignas);
+        shape.data_size = record.pod ? 0 : data;
+        if (empty) {
+            shape.empties.insert(shape.empties.begin(), EmptyAt{0, record.record});
+        }
     }
-    if (data == 0) {
-        data = 1;
-    }
+    data = std::max({data, least, std::uint64_t{1}}); // a C++ object takes a byte at least
     shape.size = round_up(data, shape.align);
+    if (!msvc && record.pod) {
+        shape.data_size = shape.size;
+    }
     if (shape.size != data) {
         shape.tail_reason = "the record's size is rounded up to a multiple of its alignment, " +
                             bytes_word(shape.align) + ", so that each element of an array of it "

@@ -79,6 +79,7 @@ class Writer {
         names_ = 0;
         enums_.clear();
         records_.clear();
+        empties_.clear();
         if (r_.chance(25)) {
             // Enums for members and bit-fields to use.
             int count = 1 + static_cast<int>(r_.below(2));
@@ -97,18 +98,41 @@ class Writer {
             out_ << record(p_ + "In", 1, false);
             records_.push_back(p_ + "In");
         }
-        bool pack = r_.chance(20);
+        std::string bases;
+        if (r_.chance(25)) {
+            // Bases: empty ones, one derived from another, and ones with
+            // data, some of them no C++03 POD (a private member, a base).
+            int count = 1 + static_cast<int>(r_.below(3));
+            for (int k = 0; k < count; ++k) {
+                std::string b = p_ + "B" + std::to_string(k);
+                unsigned kind = r_.below(4);
+                if (kind == 0) {
+                    out_ << "struct " << b << " {};\n";
+                    empties_.push_back(b);
+                } else if (kind == 1 && k > 0 && !empties_.empty() &&
+                           empties_.back() == p_ + "B" + std::to_string(k - 1)) {
+                    // Derived from the empty one before: two subobjects of
+                    // one empty class, which may not share an address.
+                    out_ << "struct " << b << " : " << p_ << "B" << k - 1 << " {\n    friend struct "
+                         << p_ << "Facts;\n};\n";
+                } else {
+                    out_ << record(b, 1, false, true);
+                }
+                bases += (bases.empty() ? " : " : ", ") + std::string(r_.chance(30) ? "public " : "") + b;
+            }
+        }
+        bool pack = r_.chance(20) && bases.empty();
         if (pack) {
             static const char *const forms[] = {"#pragma pack(1)", "#pragma pack(2)",
                                                 "#pragma pack(4)", "#pragma pack(push, 1)",
                                                 "#pragma pack(push, 2)", "#pragma pack(8)",
                                                 "#pragma pack(push, 4)"};
             std::string form = forms[r_.below(7)];
-            out_ << form << "\n" << record(p_ + "S", 0, true);
+            out_ << form << "\n" << record(p_ + "S", 0, true, false, bases);
             out_ << (form.find("push") != std::string::npos ? "#pragma pack(pop)\n"
                                                              : "#pragma pack()\n");
         } else {
-            out_ << record(p_ + "S", 0, true);
+            out_ << record(p_ + "S", 0, true, false, bases);
         }
         return out_.str();
     }
@@ -141,6 +165,9 @@ class Writer {
         }
         if (pick < 90 && !records_.empty()) {
             return p_ + "In";
+        }
+        if (pick < 93 && !empties_.empty()) {
+            return empties_[r_.below(static_cast<unsigned>(empties_.size()))];
         }
         return integer_type().name;
     }
@@ -176,28 +203,29 @@ class Writer {
     }
 
     // A record: name empty for an anonymous one.
-    std::string record(const std::string &name, int depth, bool top) {
+    std::string record(const std::string &name, int depth, bool top, bool base = false,
+                       const std::string &bases = "") {
         std::ostringstream s;
-        bool is_union = r_.chance(top ? 12 : 25);
+        bool is_union = !base && bases.empty() && r_.chance(top ? 12 : 25);
         bool is_class = !is_union && r_.chance(15);
         s << (is_union ? "union" : is_class ? "class" : "struct");
         if (r_.chance(7)) {
             s << " alignas(64)"; // more than any member's: an alignas may not weaken
         }
         if (!name.empty()) {
-            s << " " << name;
+            s << " " << name << bases;
         }
         s << " {\n";
         if (is_class) {
             s << "public:\n";
         }
-        if (top) {
+        if (!name.empty()) {
             s << "    friend struct " << p_ << "Facts;\n";
         }
         int count = 1 + static_cast<int>(r_.below(depth == 0 ? 7 : 4));
         bool union_bit_field = false;
         for (int i = 0; i < count; ++i) {
-            if (is_class && depth == 0 && r_.chance(10)) {
+            if (!name.empty() && (is_class || r_.chance(3)) && r_.chance(10)) {
                 s << (r_.chance(50) ? "private:\n" : "protected:\n");
             }
             if (!name.empty() && r_.chance(4)) {
@@ -297,6 +325,7 @@ class Writer {
     int nested_ = 0;
     std::vector<EnumType> enums_;
     std::vector<std::string> records_;
+    std::vector<std::string> empties_;
     bool has_macro_ = false;
 };
 
@@ -367,7 +396,9 @@ Laid lay_out_top(const std::string &text, const std::string &name, const layout:
 
 // Whether a member's offset can be asked of the compiler with offsetof:
 // a named member that is no bit-field and lies in no array.
-bool asks_offset(const layout::MemberLayout &m) { return !m.bit_field && !m.path.empty(); }
+bool asks_offset(const layout::MemberLayout &m) {
+    return !m.bit_field && !m.path.empty() && !m.base;
+}
 
 // Whether the proof sets this bit-field: not one under a union's member
 // other than the first, which constant evaluation could not switch to.
