@@ -125,6 +125,7 @@ std::vector<Abi> table() {
              Varying{4, 8, 4, 16, 8});
     a.max_align = TypeFacts{24, 8};
     a.fast16 = F::int_;
+    a.cxx11_pod = true;
     all.push_back(a);
 
     // Visual Studio's <stdint.h> makes int_fast16_t an int; clang's own
@@ -150,6 +151,7 @@ std::vector<Abi> table() {
              Family::itanium, 8, Varying{8, 8, 4, 8, 8});
     a.max_align = TypeFacts{8, 8};
     a.int64_type = F::long_long;
+    a.cxx11_pod = true;
     all.push_back(a);
     return all;
 }

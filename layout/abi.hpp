@@ -35,6 +35,9 @@ struct Abi {
     // Unnamed bit-fields, :0 ones included, count toward the record's
     // alignment (the ARM procedure call standard).
     bool unnamed_bit_fields_align;
+    // A derived class may not reuse the tail padding of a C++11 POD
+    // (Clang's rule), rather than of a C++03 one (GCC's).
+    bool cxx11_pod;
     TypeFacts fundamental[18]; // by Fundamental
     unsigned pointer;          // size and alignment
     TypeFacts max_align;

@@ -89,10 +89,14 @@ struct Record {
     std::vector<ExprPtr> alignas_values;
     std::vector<int> alignas_types;
     int pack = 0; // #pragma pack in effect where it is defined; 0 for none
-    // Not a POD for the purpose of layout, as C++03 defines one (a base, a
-    // user-declared constructor, members of more than one access): the
-    // Itanium ABI lets a derived class reuse such a base's tail padding.
-    bool pod = true;
+    // What makes a record no POD, which the Itanium ABI lets a derived
+    // class reuse the tail padding of: GCC takes C++03's POD (no base, no
+    // member but public ones), Clang C++11's (trivial and standard-layout:
+    // its members all of one access). lay_out.cpp decides from these.
+    bool user_special_members = false; // a constructor, destructor or operator=
+    bool non_public_members = false;
+    bool mixed_access = false;
+    std::string first_access; // the access of the data members read so far
     bool complete = false;
     bool top_level = true; // false for one defined inside another
     std::vector<std::string> passed_over; // "f() takes no room", ...

@@ -207,18 +207,8 @@ class Context {
             items.push_back(item_of(m));
         }
         rules.record = index;
-        // A record holding a record that is no POD is none either.
-        rules.pod = r.pod;
-        for (const Member &m : r.members) {
-            int element = m.type;
-            while (d_.types[element].kind == Type::Kind::array) {
-                element = d_.types[element].element;
-            }
-            if (d_.types[element].kind == Type::Kind::record &&
-                !record_shape(d_.types[element].index, m.where).pod) {
-                rules.pod = false;
-            }
-        }
+        Shape kinds = kinds_of(r);
+        rules.pod = abi_.cxx11_pod ? kinds.pod : kinds.pod03;
         rules.is_union = r.kind == Record::Kind::union_;
         rules.pack = static_cast<unsigned>(r.pack);
         const std::uint64_t record_alignas = alignas_of(r.alignas_values, r.alignas_types, r.where);
@@ -237,10 +227,67 @@ class Context {
             shape = rules_of(rules);
         }
         shape.pod = rules.pod;
+        shape.pod03 = kinds.pod03;
+        shape.trivial = kinds.trivial;
+        shape.standard_layout = kinds.standard_layout;
+        shape.has_data = kinds.has_data;
+        shape.all_bases = kinds.all_bases;
         return shapes_.emplace(index, std::move(shape)).first->second;
     }
 
   private:
+    // Whether r is a POD by C++03's rules (pod03) and by C++11's (pod:
+    // trivial and standard-layout), from its own parts and those of its
+    // bases and record members, laid out before it.
+    Shape kinds_of(const Record &r) {
+        Shape k;
+        bool own_data = false;
+        std::vector<const Shape *> members;
+        for (const Member &m : r.members) {
+            own_data = own_data || !m.name.empty() || m.anonymous_record;
+            int element = m.type;
+            while (d_.types[element].kind == Type::Kind::array) {
+                element = d_.types[element].element;
+            }
+            if (d_.types[element].kind == Type::Kind::record) {
+                members.push_back(&record_shape(d_.types[element].index, m.where));
+            }
+        }
+        k.pod03 = r.bases.empty() && !r.non_public_members && !r.user_special_members;
+        k.trivial = !r.user_special_members;
+        k.standard_layout = !r.mixed_access;
+        int bases_with_data = 0;
+        for (const Base &b : r.bases) {
+            const Shape &base = record_shape(b.record, b.where);
+            k.trivial = k.trivial && base.trivial;
+            k.standard_layout = k.standard_layout && base.standard_layout;
+            bases_with_data += base.has_data ? 1 : 0;
+            k.all_bases.push_back(b.record);
+            k.all_bases.insert(k.all_bases.end(), base.all_bases.begin(), base.all_bases.end());
+        }
+        // One class of the hierarchy holds the data; no base twice.
+        if ((own_data && bases_with_data > 0) || bases_with_data > 1) {
+            k.standard_layout = false;
+        }
+        for (std::size_t i = 0; i < k.all_bases.size(); ++i) {
+            for (std::size_t j = i + 1; j < k.all_bases.size(); ++j) {
+                if (k.all_bases[i] == k.all_bases[j]) {
+                    k.standard_layout = false;
+                }
+            }
+        }
+        k.has_data = own_data || bases_with_data > 0;
+        bool members_pod = true;
+        for (const Shape *m : members) {
+            k.pod03 = k.pod03 && m->pod03;
+            k.trivial = k.trivial && m->trivial;
+            k.standard_layout = k.standard_layout && m->standard_layout;
+            members_pod = members_pod && m->trivial && m->standard_layout;
+        }
+        k.pod = k.trivial && k.standard_layout && members_pod;
+        return k;
+    }
+
     std::int64_t constant(const ExprPtr &e) {
         const std::string &name = e->name;
         if (name.rfind("enumerator ", 0) == 0) {
@@ -550,7 +597,13 @@ RecordLayout record_layout(Context &context, int index) {
         } else if (end == shape.size && !shape.tail_reason.empty()) {
             gap.reason = shape.tail_reason;
         } else {
-            gap.reason = "bits no member uses";
+            gap.reason = "bytes no member uses";
+            for (const MemberLayout &m : out.members) {
+                if (m.bit_field && !m.path.empty() && m.offset <= b && end <= m.offset + m.size) {
+                    gap.reason = "the rest of the " + std::to_string(m.size) + "-byte unit " +
+                                 m.path + " (" + m.type + ") lies in, which no other member uses";
+                }
+            }
         }
         out.gaps.push_back(gap);
         b = end;

@@ -727,7 +727,7 @@ class Parser {
             }
             take();
             function_rest(record, decl_.records[record].name + "()", where);
-            decl_.records[record].pod = false;
+            decl_.records[record].user_special_members = true;
             return;
         }
         std::vector<ExprPtr> alignas_values;
@@ -751,7 +751,7 @@ class Parser {
             bool assignment = is("=");
             function_rest_from_operator(record, where);
             if (assignment) {
-                decl_.records[record].pod = false;
+                decl_.records[record].user_special_members = true;
             }
             return;
         }
@@ -825,8 +825,15 @@ class Parser {
 
     void add_member(int record, Member m) {
         Record &r = decl_.records[record];
-        if (access_ != "public") {
-            r.pod = false;
+        if (!m.name.empty() || m.anonymous_record) {
+            // An unnamed bit-field is no member: its access counts for nothing.
+            if (access_ != "public") {
+                r.non_public_members = true;
+            }
+            if (!r.first_access.empty() && r.first_access != access_) {
+                r.mixed_access = true;
+            }
+            r.first_access = access_;
         }
         r.members.push_back(std::move(m));
     }
@@ -1299,7 +1306,6 @@ class Parser {
                 refuse(where, t.spelled, "a union cannot be a base");
             }
             decl_.records[record].bases.push_back(Base{t.index, where});
-            decl_.records[record].pod = false;
             if (!accept(",")) {
                 return;
             }

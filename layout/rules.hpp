@@ -59,7 +59,14 @@ struct Shape {
     std::vector<std::uint64_t> base_offsets;
     std::uint64_t data_size = 0; // its size without tail padding a derived class may reuse
     bool empty = false;          // no data members but :0 bit-fields, and no bases but empty ones
-    bool pod = true;             // as RecordRules::pod, its members' records' included
+    bool pod = true;             // as RecordRules::pod, by the ABI's compiler's meaning
+    // What the two meanings of POD rest on, for a record that holds or
+    // derives from this one.
+    bool pod03 = true;
+    bool trivial = true;
+    bool standard_layout = true;
+    bool has_data = false;           // it or a base has a data member
+    std::vector<int> all_bases;      // every base, the bases' bases included
     bool leads_with_empty = false;
     bool ends_with_empty = false;
     std::vector<EmptyAt> empties; // its empty subobjects, itself included

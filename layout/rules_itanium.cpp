@@ -137,7 +137,7 @@ Shape itanium_rules(const std::vector<Item> &items, const RecordRules &record, c
             } else if (item.member_alignas > item.align) {
                 placed.reason = item.words + " is aligned to " + bytes_word(a) + " by its alignas";
             } else {
-                placed.reason = item.words + " is aligned to " + bytes_word(a) + " on " + abi.words;
+                placed.reason = item.words + " is aligned to " + bytes_word(a);
             }
         }
         take(shape.empties, item.empties, offset);

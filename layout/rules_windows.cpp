@@ -20,7 +20,6 @@ std::string bytes_word(std::uint64_t n) { return std::to_string(n) + (n == 1 ? "
 
 Shape windows_rules(const std::vector<Item> &items, const RecordRules &record, const Abi &abi) {
     const bool msvc = abi.family == Family::msvc;
-    const char *who = msvc ? "Visual Studio" : "MinGW";
     Shape shape;
     const std::uint64_t pack = record.pack;
     std::uint64_t size = 0; // bytes laid out so far; a union's largest member
@@ -107,7 +106,7 @@ Shape windows_rules(const std::vector<Item> &items, const RecordRules &record, c
             std::string why;
             if (in_run && run_type_size != item.size) {
                 why = item.words + " has a type of another size than the bit-field before it, "
-                                   "which starts a new unit on " + who;
+                                   "which starts a new unit in Visual Studio's and MinGW's rules";
             } else if (in_run) {
                 why = item.words + " does not fit in the bits left in the unit before it, so it "
                                    "starts a new one";
@@ -130,8 +129,7 @@ Shape windows_rules(const std::vector<Item> &items, const RecordRules &record, c
                 std::uint64_t offset = round_up(size, a);
                 if (offset != size) {
                     placed.reason = why.empty() ? item.words + " opens a unit of its type, aligned "
-                                                               "to " + bytes_word(a) + " on " +
-                                                      abi.words
+                                                               "to " + bytes_word(a)
                                                 : why;
                 }
                 placed.bit = offset * 8;
@@ -170,7 +168,7 @@ Shape windows_rules(const std::vector<Item> &items, const RecordRules &record, c
             } else if (item.required >= a && item.required > 0) {
                 placed.reason = item.words + " is aligned to " + bytes_word(a) + " by an alignas";
             } else {
-                placed.reason = item.words + " is aligned to " + bytes_word(a) + " on " + abi.words;
+                placed.reason = item.words + " is aligned to " + bytes_word(a);
             }
         }
         placed.bit = offset * 8;

@@ -1,0 +1,306 @@
+// structlayout: reads a C++ declaration of records (struct, class, union,
+// with their enums and aliases) on standard input and writes, for each
+// named record, how each of twelve ABIs lays it out: its size and
+// alignment, each member's offset, size and alignment, each bit-field's
+// bytes and mask, each gap with its reason. ABIs that lay a record out
+// alike share one table. With --json it writes the same as one JSON object.
+//
+// The layouts come from the engine in layout/, which tests/layout_proof
+// checks against each ABI's own compiler.
+//
+// Exit status: 0 after the layouts; 1 after a one-line message on standard
+// error for a declaration the engine does not take (its line, column and
+// why), an unknown argument, or output that cannot be written.
+
+#include "layout/abi.hpp"
+#include "layout/lay_out.hpp"
+#include "layout/parse.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace {
+
+// One record on every ABI, in the order of layout::abis().
+struct RecordOnAbis {
+    std::string name;
+    std::vector<layout::RecordLayout> layouts;
+};
+
+// b as two lowercase hex digits.
+std::string hex_byte(unsigned char b) {
+    static const char digits[] = "0123456789abcdef";
+    return std::string{digits[b >> 4], digits[b & 15]};
+}
+
+// The bytes from first to last, in hex, separated by blanks.
+std::string hex_bytes(const std::vector<unsigned char> &bytes, std::size_t first,
+                      std::size_t last) {
+    std::string out;
+    for (std::size_t i = first; i <= last && i < bytes.size(); ++i) {
+        out += (out.empty() ? "" : " ") + hex_byte(bytes[i]);
+    }
+    return out;
+}
+
+// text as a JSON string.
+std::string json_string(const std::string &text) {
+    std::string out = "\"";
+    for (char c : text) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            out += "\\u00" + hex_byte(u);
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+// Everything a table shows of a layout but its reasons' words: two ABIs
+// whose keys are equal lay the record out alike.
+std::string layout_key(const layout::RecordLayout &r, const layout::Abi &abi) {
+    std::ostringstream key;
+    key << r.size << ' ' << r.align;
+    for (const auto &m : r.members) {
+        key << '|' << m.path << ' ' << m.offset << ' ' << m.size << ' ' << m.align;
+        if (m.bit_field) {
+            key << ' ' << hex_bytes(layout::mask_of(r, m, abi), 0, r.size);
+        }
+    }
+    for (const auto &g : r.gaps) {
+        key << "|gap " << g.offset << ' ' << g.size;
+    }
+    return key.str();
+}
+
+// A member's name as a table shows it.
+std::string shown_name(const layout::MemberLayout &m) {
+    std::string indent(static_cast<std::size_t>(m.depth) * 2, ' ');
+    if (m.base) {
+        return indent + "base " + m.path;
+    }
+    return indent + (m.path.empty() ? "(unnamed)" : m.path) + " (" + m.type + ")";
+}
+
+// Where a bit-field's bits lie: the bytes they touch and the mask there.
+std::string bit_field_place(const layout::RecordLayout &r, const layout::MemberLayout &m,
+                            const layout::Abi &abi) {
+    std::size_t first = static_cast<std::size_t>(m.bit / 8);
+    std::size_t last = static_cast<std::size_t>((m.bit + m.width - 1) / 8);
+    std::string where = first == last ? "byte " + std::to_string(first)
+                                      : "bytes " + std::to_string(first) + "-" +
+                                            std::to_string(last);
+    return where + ", mask " + hex_bytes(layout::mask_of(r, m, abi), first, last);
+}
+
+std::string right(const std::string &text, std::size_t width) {
+    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+// The table of one layout: members and gaps in the order of their offsets.
+void write_table(std::ostream &out, const layout::RecordLayout &r, const layout::Abi &abi) {
+    out << "  size " << r.size << ", alignment " << r.align << "\n";
+    out << "  offset   size  align  member\n";
+    std::size_t gap = 0;
+    auto gaps_before = [&](std::uint64_t offset) {
+        while (gap < r.gaps.size() && r.gaps[gap].offset < offset) {
+            const auto &g = r.gaps[gap++];
+            out << "  " << right(std::to_string(g.offset), 6) << ' '
+                << right(std::to_string(g.size), 6) << "         gap: " << g.reason << "\n";
+        }
+    };
+    for (const auto &m : r.members) {
+        gaps_before(m.bit_field ? m.bit / 8 + 1 : m.offset + 1);
+        out << "  " << right(std::to_string(m.offset), 6) << ' '
+            << right(std::to_string(m.size), 6) << ' ' << right(std::to_string(m.align), 6)
+            << "  " << shown_name(m);
+        if (m.bit_field) {
+            out << ": " << bit_field_place(r, m, abi);
+        }
+        out << "\n";
+    }
+    gaps_before(r.size + 1);
+}
+
+// The ABIs a group holds, a line each: its target and its words.
+std::string abi_names(const std::vector<std::size_t> &group) {
+    std::string out;
+    for (std::size_t k : group) {
+        const layout::Abi &abi = layout::abis()[k];
+        std::string target = abi.target;
+        out += "    " + target + std::string(target.size() < 27 ? 27 - target.size() : 1, ' ') +
+               abi.words + "\n";
+    }
+    return out;
+}
+
+void write_tables(std::ostream &out, const std::vector<RecordOnAbis> &records) {
+    const auto &abis = layout::abis();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const RecordOnAbis &rec = records[i];
+        out << (i == 0 ? "" : "\n") << rec.name << "\n";
+        for (const std::string &passed : rec.layouts[0].passed_over) {
+            out << "  (" << passed << ")\n";
+        }
+        std::vector<bool> done(abis.size(), false);
+        for (std::size_t a = 0; a < abis.size(); ++a) {
+            if (done[a]) {
+                continue;
+            }
+            std::vector<std::size_t> group;
+            const std::string key = layout_key(rec.layouts[a], abis[a]);
+            for (std::size_t b = a; b < abis.size(); ++b) {
+                if (!done[b] && layout_key(rec.layouts[b], abis[b]) == key) {
+                    group.push_back(b);
+                    done[b] = true;
+                }
+            }
+            out << "\n  " << (group.size() == abis.size() ? "Laid out alike on all twelve ABIs:"
+                                                          : "Laid out alike on:")
+                << "\n"
+                << abi_names(group);
+            write_table(out, rec.layouts[a], abis[a]);
+        }
+    }
+}
+
+void write_json(std::ostream &out, const std::vector<RecordOnAbis> &records) {
+    const auto &abis = layout::abis();
+    out << "{\"records\": [";
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const RecordOnAbis &rec = records[i];
+        out << (i == 0 ? "" : ", ") << "{\"name\": " << json_string(rec.name) << ", \"abis\": [";
+        for (std::size_t a = 0; a < abis.size(); ++a) {
+            const layout::RecordLayout &r = rec.layouts[a];
+            out << (a == 0 ? "" : ", ") << "{\"target\": " << json_string(abis[a].target)
+                << ", \"words\": " << json_string(abis[a].words)
+                << ", \"checked_by\": " << json_string(abis[a].checked_by)
+                << ", \"size\": " << r.size << ", \"align\": " << r.align << ", \"members\": [";
+            for (std::size_t k = 0; k < r.members.size(); ++k) {
+                const auto &m = r.members[k];
+                out << (k == 0 ? "" : ", ") << "{\"name\": " << json_string(m.path)
+                    << ", \"type\": " << json_string(m.type) << ", \"offset\": " << m.offset
+                    << ", \"size\": " << m.size << ", \"align\": " << m.align;
+                if (m.base) {
+                    out << ", \"base\": true";
+                }
+                if (m.bit_field) {
+                    out << ", \"bit\": " << m.bit << ", \"width\": " << m.width << ", \"mask\": "
+                        << json_string(hex_bytes(layout::mask_of(r, m, abis[a]), 0, r.size));
+                }
+                out << "}";
+            }
+            out << "], \"gaps\": [";
+            for (std::size_t k = 0; k < r.gaps.size(); ++k) {
+                const auto &g = r.gaps[k];
+                out << (k == 0 ? "" : ", ") << "{\"offset\": " << g.offset
+                    << ", \"size\": " << g.size << ", \"reason\": " << json_string(g.reason)
+                    << "}";
+            }
+            out << "]}";
+        }
+        out << "]}";
+    }
+    out << "]}\n";
+}
+
+// A refusal as its one line.
+std::string refusal_line(const layout::Refusal &r) {
+    std::string line = "structlayout: line " + std::to_string(r.where.line) + ", column " +
+                       std::to_string(r.where.column);
+    if (!r.text.empty()) {
+        line += ", at '" + r.text + "'";
+    }
+    return line + ": " + r.why;
+}
+
+// Lays text out on every ABI into records, or says in why what stops it.
+bool lay_out_everywhere(const std::string &text, std::vector<RecordOnAbis> &records,
+                        std::string &why) {
+    auto parsed = layout::parse(text);
+    if (const auto *refusal = std::get_if<layout::Refusal>(&parsed)) {
+        why = refusal_line(*refusal);
+        return false;
+    }
+    const auto &declaration = std::get<layout::Declaration>(parsed);
+    for (const layout::Abi &abi : layout::abis()) {
+        auto laid = layout::lay_out(declaration, abi);
+        if (const auto *refusal = std::get_if<layout::Refusal>(&laid)) {
+            why = refusal_line(*refusal);
+            return false;
+        }
+        const auto &list = std::get<std::vector<layout::RecordLayout>>(laid);
+        if (records.empty()) {
+            for (const auto &r : list) {
+                records.push_back(RecordOnAbis{r.name, {}});
+            }
+        }
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            records[i].layouts.push_back(list[i]);
+        }
+    }
+    if (records.empty()) {
+        why = "structlayout: the declaration defines no named struct, class or union";
+        return false;
+    }
+    return true;
+}
+
+// All of standard input; a UTF-8 byte order mark at its start dropped.
+std::string read_all(std::istream &in) {
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string all = text.str();
+    if (all.compare(0, 3, "\xef\xbb\xbf") == 0) {
+        all.erase(0, 3);
+    }
+    return all;
+}
+
+} // namespace
+
+#ifndef STRUCTLAYOUT_NO_MAIN
+int main(int argc, char **argv) {
+    bool json = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--json") {
+            json = true;
+        } else {
+            std::cerr << "structlayout: unknown argument '" << argv[i]
+                      << "'; the only one is --json\n";
+            return 1;
+        }
+    }
+    std::string text = read_all(std::cin);
+    if (std::cin.bad()) {
+        std::cerr << "structlayout: standard input cannot be read\n";
+        return 1;
+    }
+    std::vector<RecordOnAbis> records;
+    std::string why;
+    if (!lay_out_everywhere(text, records, why)) {
+        std::cerr << why << "\n";
+        return 1;
+    }
+    if (json) {
+        write_json(std::cout, records);
+    } else {
+        write_tables(std::cout, records);
+    }
+    std::cout.flush();
+    if (!std::cout) {
+        std::cerr << "structlayout: standard output cannot be written\n";
+        return 1;
+    }
+    return 0;
+}
+#endif
