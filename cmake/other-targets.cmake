@@ -56,7 +56,7 @@ set(BYTEVIEW_web_PACKAGE emscripten)
 set(BYTEVIEW_web_TOOL esbuild)
 set(BYTEVIEW_web_TOOL_PACKAGE esbuild)
 # What each build makes: the programs, and for the web build its page.
-set(BYTEVIEW_BUILD_TARGETS bitcalc memlayout txtsearch memlayout-layout)
+set(BYTEVIEW_BUILD_TARGETS bitcalc memlayout txtsearch structlayout memlayout-layout)
 set(BYTEVIEW_web_TARGETS ${BYTEVIEW_BUILD_TARGETS} web-page)
 
 # programs-<build>, the sub-build of the programs with one toolchain, or a

@@ -410,7 +410,7 @@ class Context {
             }
         }
         if (item.member_alignas != 0 && item.member_alignas < t.align) {
-            refuse(m.where, m.name, "alignas cannot lower " + m.name + "'s alignment below " +
+            refuse(m.alignas_values.empty() ? m.where : m.alignas_values[0]->where, m.name, "alignas cannot lower " + m.name + "'s alignment below " +
                                         std::to_string(t.align) + " on " + abi_.words);
         }
         if (m.width) {

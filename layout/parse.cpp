@@ -509,8 +509,7 @@ const std::set<std::string> &fundamental_words() {
 
 class Parser {
   public:
-    Parser(std::string_view text, std::vector<Token> tokens)
-        : text_(text), tokens_(std::move(tokens)) {}
+    explicit Parser(std::vector<Token> tokens) : tokens_(std::move(tokens)) {}
 
     Declaration run() {
         while (!at_end()) {
@@ -825,11 +824,12 @@ class Parser {
 
     void add_member(int record, Member m) {
         Record &r = decl_.records[record];
+        // GCC counts an unnamed bit-field's access toward POD; for C++11's
+        // standard layout, as Clang has it, it is no member.
+        if (access_ != "public") {
+            r.non_public_members = true;
+        }
         if (!m.name.empty() || m.anonymous_record) {
-            // An unnamed bit-field is no member: its access counts for nothing.
-            if (access_ != "public") {
-                r.non_public_members = true;
-            }
             if (!r.first_access.empty() && r.first_access != access_) {
                 r.mixed_access = true;
             }
@@ -1562,9 +1562,8 @@ class Parser {
             if (level < 0 || level <= least) {
                 return left;
             }
-            Where where = t.where;
             std::string op = take().text;
-            auto e = make(Expr::Kind::binary, where);
+            auto e = make(Expr::Kind::binary, left->where); // where the expression starts
             e->name = op;
             e->a = left;
             e->b = binary(level);
@@ -1629,7 +1628,6 @@ class Parser {
         refuse_here("a number was expected here");
     }
 
-    std::string_view text_;
     std::vector<Token> tokens_;
     std::size_t at_ = 0;
     Declaration decl_;
@@ -1647,7 +1645,7 @@ class Parser {
 std::variant<Declaration, Refusal> parse(std::string_view text) {
     try {
         std::vector<Token> tokens = Lexer(text).run();
-        Declaration d = Parser(text, std::move(tokens)).run();
+        Declaration d = Parser(std::move(tokens)).run();
         return d;
     } catch (const Refused &r) {
         return r.refusal;

@@ -47,6 +47,13 @@ dialogues() {
   run_one "memlayout in $dir" '' "Size of name: 17" $run "$dir/memlayout$suffix"
   run_one "txtsearch in $dir" 'notes.txt\nthe\n' \
     "Enter filename: Enter string to search: Occurrences of 'the': 2" $run "$dir/txtsearch$suffix"
+  if [ -e "$dir/structlayout$suffix" ]; then
+    run_one "structlayout in $dir" 'struct S { char c; double d; };' \
+      "       1      7         gap: d (double) is aligned to 8 bytes" $run "$dir/structlayout$suffix"
+  else
+    echo "FAIL: no structlayout in $dir" >&2
+    failed=1
+  fi
 }
 
 tgz=$packages/byteview-$version-linux-$(uname -m).tar.gz
@@ -145,7 +152,7 @@ for page in "$top"/share/man/man1/*.1.gz; do
     printf '%s\n' "$shown" | awk 'length > 80' >&2
     failed=1
   fi
-  others=$(printf 'bitcalc(1), memlayout(1), txtsearch(1)' | sed "s/$name(1), //; s/, $name(1)//")
+  others=$(printf 'bitcalc(1), memlayout(1), structlayout(1), txtsearch(1)' | sed "s/$name(1), //; s/, $name(1)//")
   expect "$name page SEE ALSO" "$(printf '%s\n' "$shown" | sed -n '/^SEE ALSO/{n;p}' | sed 's/^ *//')" "$others"
 done
 
