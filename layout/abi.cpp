@@ -55,7 +55,9 @@ Abi make(const char *target, const char *words, const char *checked_by, Family f
     abi.char_signed = true;
     fill(abi, v);
     const bool lp64 = v.long_size == 8;
-    abi.size_type = pointer == 4 ? F::unsigned_int : lp64 ? F::unsigned_long : F::unsigned_long_long;
+    abi.size_type = pointer == 4 ? F::unsigned_int
+                    : lp64       ? F::unsigned_long
+                                 : F::unsigned_long_long;
     abi.ptrdiff_type = pointer == 4 ? F::int_ : lp64 ? F::long_ : F::long_long;
     abi.int64_type = lp64 ? F::long_ : F::long_long;
     abi.fast16 = F::short_;
@@ -66,8 +68,9 @@ Abi make(const char *target, const char *words, const char *checked_by, Family f
 }
 
 const char *const gcc = "g++ 12 for this target, compile-only";
-const char *const clang_msvc = "as clang 14 lays it out for MSVC, compile-only; Visual Studio itself "
-                               "is not run here";
+const char *const clang_msvc =
+    "as clang 14 lays it out for MSVC, compile-only; Visual Studio itself "
+    "is not run here";
 
 std::vector<Abi> table() {
     std::vector<Abi> all;
@@ -89,8 +92,7 @@ std::vector<Abi> table() {
     a.fast16 = F::int_;
     all.push_back(a);
 
-    a = make("x86_64-linux-gnu", "x86-64 Linux", gcc, Family::itanium, 8,
-             Varying{8, 8, 4, 16, 16});
+    a = make("x86_64-linux-gnu", "x86-64 Linux", gcc, Family::itanium, 8, Varying{8, 8, 4, 16, 16});
     a.max_align = TypeFacts{32, 16};
     a.fast16 = a.fast32 = a.fast64 = F::long_;
     all.push_back(a);
@@ -130,8 +132,8 @@ std::vector<Abi> table() {
 
     // Visual Studio's <stdint.h> makes int_fast16_t an int; clang's own
     // header, which its check reads, a short: that one row is not checked.
-    a = make("i686-pc-windows-msvc", "32-bit x86 Windows (Visual Studio)", clang_msvc,
-             Family::msvc, 4, Varying{4, 8, 2, 8, 8});
+    a = make("i686-pc-windows-msvc", "32-bit x86 Windows (Visual Studio)", clang_msvc, Family::msvc,
+             4, Varying{4, 8, 2, 8, 8});
     a.fast16 = F::int_;
     all.push_back(a);
 
@@ -222,27 +224,17 @@ Fundamental alias_type(const Abi &abi, const std::string &name) {
     return sign_of(abi.fast64);
 }
 
-TypeFacts facts_of(const Abi &abi, Fundamental f) { return abi.fundamental[static_cast<int>(f)]; }
+TypeFacts facts_of(const Abi &abi, Fundamental f) {
+    return abi.fundamental[static_cast<int>(f)];
+}
 
 const char *spelling(Fundamental f) {
-    static const char *const names[] = {"char",
-                                        "signed char",
-                                        "unsigned char",
-                                        "short",
-                                        "unsigned short",
-                                        "int",
-                                        "unsigned int",
-                                        "long",
-                                        "unsigned long",
-                                        "long long",
-                                        "unsigned long long",
-                                        "bool",
-                                        "wchar_t",
-                                        "char16_t",
-                                        "char32_t",
-                                        "float",
-                                        "double",
-                                        "long double"};
+    static const char *const names[] = {
+        "char",           "signed char", "unsigned char",      "short",
+        "unsigned short", "int",         "unsigned int",       "long",
+        "unsigned long",  "long long",   "unsigned long long", "bool",
+        "wchar_t",        "char16_t",    "char32_t",           "float",
+        "double",         "long double"};
     return names[static_cast<int>(f)];
 }
 

@@ -59,9 +59,9 @@ struct Expr {
     enum class Kind { number, name, size_of, align_of, unary, binary, conditional };
     Kind kind = Kind::number;
     std::int64_t number = 0;
-    std::string name;  // name; or the operator, for unary and binary
-    int type = -1;     // size_of, align_of
-    ExprPtr a, b, c;   // operands
+    std::string name; // name; or the operator, for unary and binary
+    int type = -1;    // size_of, align_of
+    ExprPtr a, b, c;  // operands
     Where where;
 };
 
@@ -98,7 +98,7 @@ struct Record {
     bool mixed_access = false;
     std::string first_access; // the access of the data members read so far
     bool complete = false;
-    bool top_level = true; // false for one defined inside another
+    bool top_level = true;                // false for one defined inside another
     std::vector<std::string> passed_over; // "f() takes no room", ...
     Where where;
 };

@@ -97,16 +97,26 @@ class Context {
         if (op == ">>") {
             return b < 0 || b > 63 ? 0 : a >> b;
         }
-        if (op == "&") return a & b;
-        if (op == "|") return a | b;
-        if (op == "^") return a ^ b;
-        if (op == "&&") return a && b;
-        if (op == "||") return a || b;
-        if (op == "==") return a == b;
-        if (op == "!=") return a != b;
-        if (op == "<") return a < b;
-        if (op == ">") return a > b;
-        if (op == "<=") return a <= b;
+        if (op == "&")
+            return a & b;
+        if (op == "|")
+            return a | b;
+        if (op == "^")
+            return a ^ b;
+        if (op == "&&")
+            return a && b;
+        if (op == "||")
+            return a || b;
+        if (op == "==")
+            return a == b;
+        if (op == "!=")
+            return a != b;
+        if (op == "<")
+            return a < b;
+        if (op == ">")
+            return a > b;
+        if (op == "<=")
+            return a <= b;
         return a >= b;
     }
 
@@ -152,8 +162,8 @@ class Context {
             std::int64_t length = evaluate(t.length);
             if (length <= 0) {
                 refuse(t.length->where, std::to_string(length),
-                       "an array's length must be 1 or more: this one is " + std::to_string(length) +
-                           " on " + abi_.words);
+                       "an array's length must be 1 or more: this one is " +
+                           std::to_string(length) + " on " + abi_.words);
             }
             const std::uint64_t most = abi_.pointer == 4 ? 0x7fffffffu : std::uint64_t{1} << 47;
             if (element.size != 0 && static_cast<std::uint64_t>(length) > most / element.size) {
@@ -388,7 +398,8 @@ class Context {
         item.align = t.align;
         item.named = !m.name.empty() || m.anonymous_record;
         item.type = t.spelled;
-        item.words = (m.name.empty() ? std::string("an unnamed member") : m.name) + " (" + t.spelled;
+        item.words =
+            (m.name.empty() ? std::string("an unnamed member") : m.name) + " (" + t.spelled;
         item.member_alignas = alignas_of(m.alignas_values, m.alignas_types, m.where);
         item.required = std::max(t.required, item.member_alignas);
         // A member of a record type, or an array of one, brings that
@@ -410,8 +421,9 @@ class Context {
             }
         }
         if (item.member_alignas != 0 && item.member_alignas < t.align) {
-            refuse(m.alignas_values.empty() ? m.where : m.alignas_values[0]->where, m.name, "alignas cannot lower " + m.name + "'s alignment below " +
-                                        std::to_string(t.align) + " on " + abi_.words);
+            refuse(m.alignas_values.empty() ? m.where : m.alignas_values[0]->where, m.name,
+                   "alignas cannot lower " + m.name + "'s alignment below " +
+                       std::to_string(t.align) + " on " + abi_.words);
         }
         if (m.width) {
             if (!t.integral) {
@@ -644,8 +656,8 @@ std::vector<unsigned char> image_of(const RecordLayout &record, const MemberLayo
         std::uint64_t byte = at / 8;
         unsigned in_byte = static_cast<unsigned>(at % 8);
         if (byte < bytes.size()) {
-            bytes[byte] |= static_cast<unsigned char>(abi.bits_from_top ? 0x80u >> in_byte
-                                                                        : 1u << in_byte);
+            bytes[byte] |=
+                static_cast<unsigned char>(abi.bits_from_top ? 0x80u >> in_byte : 1u << in_byte);
         }
     }
     return bytes;
@@ -653,8 +665,8 @@ std::vector<unsigned char> image_of(const RecordLayout &record, const MemberLayo
 
 std::vector<unsigned char> mask_of(const RecordLayout &record, const MemberLayout &member,
                                    const Abi &abi) {
-    std::uint64_t all = member.width >= 64 ? ~std::uint64_t{0}
-                                           : (std::uint64_t{1} << member.width) - 1;
+    std::uint64_t all =
+        member.width >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << member.width) - 1;
     return image_of(record, member, all, abi);
 }
 

@@ -30,7 +30,7 @@ struct Token {
     enum class Kind { identifier, number, punctuator, string, pragma_pack, end };
     Kind kind = Kind::end;
     std::string text;
-    std::int64_t value = 0; // number; pragma_pack: its n, 0 for none
+    std::int64_t value = 0;  // number; pragma_pack: its n, 0 for none
     std::string pack_action; // pragma_pack: "set", "push", "pop", "reset"
     Where where;
 };
@@ -53,8 +53,12 @@ std::string line_at(std::string_view text, int line) {
     return out;
 }
 
-bool is_identifier_start(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool is_identifier_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool is_identifier_start(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+bool is_identifier_char(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 // Splits text into tokens, line by line, carrying out the preprocessor's
 // part as far as a declaration needs it.
@@ -192,8 +196,8 @@ class Lexer {
             return quoted(token, c);
         }
         static const char *const longest_first[] = {
-            "<<=", ">>=", "...", "::", "->", "<<", ">>", "<=", ">=", "==", "!=", "&&", "||",
-            "++",  "--",  "+=",  "-=", "*=", "/=", "%=", "&=", "|=", "^=", "##"};
+            "<<=", ">>=", "...", "::", "->", "<<", ">>", "<=", ">=", "==", "!=", "&&",
+            "||",  "++",  "--",  "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "##"};
         for (const char *p : longest_first) {
             if (text_.compare(at_, std::char_traits<char>::length(p), p) == 0) {
                 token.kind = Token::Kind::punctuator;
@@ -213,9 +217,10 @@ class Lexer {
 
     Token number(Token token) {
         std::size_t start = at_;
-        while (at_ < text_.size() && (is_identifier_char(text_[at_]) || text_[at_] == '.' ||
-                                      (text_[at_] == '\'' && at_ + 1 < text_.size() &&
-                                       std::isxdigit(static_cast<unsigned char>(text_[at_ + 1]))))) {
+        while (at_ < text_.size() &&
+               (is_identifier_char(text_[at_]) || text_[at_] == '.' ||
+                (text_[at_] == '\'' && at_ + 1 < text_.size() &&
+                 std::isxdigit(static_cast<unsigned char>(text_[at_ + 1]))))) {
             ++at_;
         }
         token.text = std::string(text_.substr(start, at_ - start));
@@ -248,14 +253,15 @@ class Lexer {
             if (v >= base) {
                 break;
             }
-            if (value > (UINT64_MAX - static_cast<std::uint64_t>(v)) / static_cast<unsigned>(base)) {
+            if (value >
+                (UINT64_MAX - static_cast<std::uint64_t>(v)) / static_cast<unsigned>(base)) {
                 refuse(token.where, token.text, "this number is too large");
             }
             value = value * static_cast<unsigned>(base) + static_cast<unsigned>(v);
         }
         std::string suffix = digits.substr(i);
-        static const std::set<std::string> suffixes = {"",   "u",   "l",   "ul",  "lu",  "ll",
-                                                       "ull", "llu", "uz", "z"};
+        static const std::set<std::string> suffixes = {"",   "u",   "l",   "ul", "lu",
+                                                       "ll", "ull", "llu", "uz", "z"};
         if ((i == first && base != 8) || suffixes.count(suffix) == 0) {
             refuse(token.where, token.text,
                    "only whole numbers are read here: a length or width is an integer");
@@ -370,12 +376,13 @@ class Lexer {
                        "#if and its kin are read only as an include guard");
             }
             // A function-like macro has its ( right after the name.
-            std::size_t after = static_cast<std::size_t>(tokens[0].where.column - 1) +
-                                tokens[0].text.size();
+            std::size_t after =
+                static_cast<std::size_t>(tokens[0].where.column - 1) + tokens[0].text.size();
             if (tokens.size() > 1 && tokens[1].text == "(" &&
                 static_cast<std::size_t>(tokens[1].where.column - 1) == after &&
                 tokens[1].where.line == tokens[0].where.line) {
-                refuse(where, line_at(text_, where.line), "a function-like macro is not expanded here");
+                refuse(where, line_at(text_, where.line),
+                       "a function-like macro is not expanded here");
             }
             macros_[tokens[0].text] = std::vector<Token>(tokens.begin() + 1, tokens.end());
             return;
@@ -490,20 +497,19 @@ class Lexer {
 // ABI gives (abi.cpp): the standard library's aliases of integer types.
 bool is_standard_alias(const std::string &name) {
     static const std::set<std::string> names = {
-        "size_t",        "ptrdiff_t",      "intptr_t",       "uintptr_t",      "intmax_t",
-        "uintmax_t",     "int8_t",         "int16_t",        "int32_t",        "int64_t",
-        "uint8_t",       "uint16_t",       "uint32_t",       "uint64_t",       "int_least8_t",
-        "int_least16_t", "int_least32_t",  "int_least64_t",  "uint_least8_t",  "uint_least16_t",
-        "uint_least32_t", "uint_least64_t", "int_fast8_t",   "int_fast16_t",   "int_fast32_t",
-        "int_fast64_t",  "uint_fast8_t",   "uint_fast16_t",  "uint_fast32_t",  "uint_fast64_t"};
+        "size_t",         "ptrdiff_t",      "intptr_t",      "uintptr_t",     "intmax_t",
+        "uintmax_t",      "int8_t",         "int16_t",       "int32_t",       "int64_t",
+        "uint8_t",        "uint16_t",       "uint32_t",      "uint64_t",      "int_least8_t",
+        "int_least16_t",  "int_least32_t",  "int_least64_t", "uint_least8_t", "uint_least16_t",
+        "uint_least32_t", "uint_least64_t", "int_fast8_t",   "int_fast16_t",  "int_fast32_t",
+        "int_fast64_t",   "uint_fast8_t",   "uint_fast16_t", "uint_fast32_t", "uint_fast64_t"};
     return names.count(name) != 0;
 }
 
 const std::set<std::string> &fundamental_words() {
-    static const std::set<std::string> words = {"signed", "unsigned", "short",    "long",
-                                                "int",    "char",     "bool",     "wchar_t",
-                                                "char16_t", "char32_t", "float",  "double",
-                                                "void"};
+    static const std::set<std::string> words = {
+        "signed",  "unsigned", "short",    "long",  "int",    "char", "bool",
+        "wchar_t", "char16_t", "char32_t", "float", "double", "void"};
     return words;
 }
 
@@ -564,12 +570,13 @@ class Parser {
     }
     static const std::set<std::string> &keywords() {
         static const std::set<std::string> words = {
-            "struct",  "class",   "union",    "enum",     "typedef",  "using",    "static",
-            "const",   "volatile", "signed",  "unsigned", "short",    "long",     "int",
-            "char",    "bool",    "wchar_t",  "char16_t", "char32_t", "float",    "double",
-            "void",    "alignas", "template", "virtual",  "public",   "private",  "protected",
-            "friend",  "sizeof",  "alignof",  "operator", "mutable",  "inline",   "constexpr",
-            "namespace", "extern", "static_assert", "explicit", "typename", "auto", "register",
+            "struct",   "class",         "union",    "enum",      "typedef",   "using",
+            "static",   "const",         "volatile", "signed",    "unsigned",  "short",
+            "long",     "int",           "char",     "bool",      "wchar_t",   "char16_t",
+            "char32_t", "float",         "double",   "void",      "alignas",   "template",
+            "virtual",  "public",        "private",  "protected", "friend",    "sizeof",
+            "alignof",  "operator",      "mutable",  "inline",    "constexpr", "namespace",
+            "extern",   "static_assert", "explicit", "typename",  "auto",      "register",
             "decltype"};
         return words;
     }
@@ -992,9 +999,9 @@ class Parser {
             return t.text == "::";
         }
         return fundamental_words().count(t.text) || t.text == "struct" || t.text == "class" ||
-               t.text == "union" || t.text == "enum" || t.text == "const" ||
-               t.text == "volatile" || t.text == "std" || names_.count(t.text) ||
-               tags_.count(t.text) || is_standard_alias(t.text) || t.text == "max_align_t";
+               t.text == "union" || t.text == "enum" || t.text == "const" || t.text == "volatile" ||
+               t.text == "std" || names_.count(t.text) || tags_.count(t.text) ||
+               is_standard_alias(t.text) || t.text == "max_align_t";
     }
 
     // A type-id: specifiers and an abstract declarator.
@@ -1042,7 +1049,8 @@ class Parser {
                 spelled += (spelled.empty() ? "" : " ") + w;
                 continue;
             }
-            if (named < 0 && words.empty() && (peek().kind == Token::Kind::identifier || is("::"))) {
+            if (named < 0 && words.empty() &&
+                (peek().kind == Token::Kind::identifier || is("::"))) {
                 if (is("typename")) {
                     take();
                 }
@@ -1080,9 +1088,7 @@ class Parser {
             }
             return n == total;
         };
-        auto bad = [&]() -> int {
-            refuse(where, spelled, "this is not a type C++ has");
-        };
+        auto bad = [&]() -> int { refuse(where, spelled, "this is not a type C++ has"); };
         if (count("unsigned") > 1 || count("signed") > 1 || (is_unsigned && is_signed) ||
             count("short") > 1 || longs > 2 || count("int") > 1 || count("char") > 1) {
             bad();
@@ -1190,8 +1196,9 @@ class Parser {
             return new_type(t);
         }
         if (is("<")) {
-            refuse(where, spelled, "a template is not laid out here: its layout depends on its "
-                                   "arguments");
+            refuse(where, spelled,
+                   "a template is not laid out here: its layout depends on its "
+                   "arguments");
         }
         refuse(where, spelled, "this type is not declared above");
     }
@@ -1219,7 +1226,7 @@ class Parser {
             // Declared here, defined later, if at all: fine behind a pointer.
             Record r;
             r.name = name;
-            r.kind = key == "union" ? Record::Kind::union_
+            r.kind = key == "union"   ? Record::Kind::union_
                      : key == "class" ? Record::Kind::class_
                                       : Record::Kind::struct_;
             r.where = where;
@@ -1239,7 +1246,7 @@ class Parser {
             index = decl_.types[declare_record(r)].index;
         }
         Record &r = decl_.records[index];
-        r.kind = key == "union" ? Record::Kind::union_
+        r.kind = key == "union"   ? Record::Kind::union_
                  : key == "class" ? Record::Kind::class_
                                   : Record::Kind::struct_;
         r.where = where;
@@ -1266,7 +1273,8 @@ class Parser {
         if (done.kind == Record::Kind::union_ && !done.bases.empty()) {
             refuse(where, key, "a union has no bases");
         }
-        return tag != tags_.end() ? tag->second : tags_[name.empty() ? anonymous_name(index) : name];
+        return tag != tags_.end() ? tag->second
+                                  : tags_[name.empty() ? anonymous_name(index) : name];
     }
 
     std::string anonymous_name(int index) { return "(anonymous " + std::to_string(index) + ")"; }
@@ -1365,8 +1373,8 @@ class Parser {
         for (std::size_t i = 0; i < added.enumerators.size(); ++i) {
             auto value = std::make_shared<Expr>();
             value->kind = Expr::Kind::name;
-            value->name = "enumerator " + std::to_string(decl_.enums.size() - 1) + " " +
-                          std::to_string(i);
+            value->name =
+                "enumerator " + std::to_string(decl_.enums.size() - 1) + " " + std::to_string(i);
             decl_.constants.emplace_back(added.enumerators[i].name, value);
         }
         return type;
@@ -1421,8 +1429,9 @@ class Parser {
         while (is("[")) {
             Where where = take().where;
             if (is("]")) {
-                refuse(where, "[]", "an array needs a length here: a flexible array member has "
-                                    "none, and C++ has no such member");
+                refuse(where, "[]",
+                       "an array needs a length here: a flexible array member has "
+                       "none, and C++ has no such member");
             }
             lengths.push_back(expression());
             expect("]");
@@ -1505,7 +1514,8 @@ class Parser {
             t = &decl_.types[t->element];
         }
         if (t->kind == Type::Kind::record && !decl_.records[t->index].complete) {
-            refuse(where, t->spelled, t->spelled + " is not defined yet: its size is not known here");
+            refuse(where, t->spelled,
+                   t->spelled + " is not defined yet: its size is not known here");
         }
         if (t->kind == Type::Kind::enumeration && decl_.enums[t->index].enumerators.empty() &&
             decl_.enums[t->index].underlying < 0 && !decl_.enums[t->index].scoped) {
@@ -1542,9 +1552,9 @@ class Parser {
 
     static int precedence(const std::string &op) {
         static const std::map<std::string, int> levels = {
-            {"||", 1}, {"&&", 2}, {"|", 3},  {"^", 4},  {"&", 5},  {"==", 6}, {"!=", 6},
-            {"<", 7},  {">", 7},  {"<=", 7}, {">=", 7}, {"<<", 8}, {">>", 8}, {"+", 9},
-            {"-", 9},  {"*", 10}, {"/", 10}, {"%", 10}};
+            {"||", 1}, {"&&", 2}, {"|", 3}, {"^", 4},  {"&", 5},  {"==", 6},
+            {"!=", 6}, {"<", 7},  {">", 7}, {"<=", 7}, {">=", 7}, {"<<", 8},
+            {">>", 8}, {"+", 9},  {"-", 9}, {"*", 10}, {"/", 10}, {"%", 10}};
         auto found = levels.find(op);
         return found == levels.end() ? -1 : found->second;
     }

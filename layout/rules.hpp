@@ -18,27 +18,27 @@ struct EmptyAt {
 };
 
 struct Item {
-    std::vector<EmptyAt> empties; // a record-typed member's empty subobjects, itself included
-    std::uint64_t size = 0;     // bytes
-    std::uint64_t align = 0;    // the type's own alignment, as a member
-    std::uint64_t required = 0; // from an alignas on the member or inside its record type
+    std::vector<EmptyAt> empties;     // a record-typed member's empty subobjects, itself included
+    std::uint64_t size = 0;           // bytes
+    std::uint64_t align = 0;          // the type's own alignment, as a member
+    std::uint64_t required = 0;       // from an alignas on the member or inside its record type
     std::uint64_t member_alignas = 0; // an alignas on the member itself; 0 for none
     bool bit_field = false;
     std::uint64_t width = 0;
     bool named = true;
     bool record_type = false;     // a record, or an array of one
     bool ends_with_empty = false; // Visual Studio's: a record-typed member that ends so
-    std::string words; // the member, for a reason: "d (double)"
-    std::string type;  // its type alone: "double"
+    std::string words;            // the member, for a reason: "d (double)"
+    std::string type;             // its type alone: "double"
 };
 
 struct Placed {
-    std::uint64_t bit = 0; // where it starts, in bits from the record's start
+    std::uint64_t bit = 0;         // where it starts, in bits from the record's start
     std::uint64_t unit_offset = 0; // bytes: a bit-field's unit, else where it starts
     std::uint64_t unit_size = 0;
-    std::uint64_t align = 0;   // the alignment it was given
-    std::string reason;        // why it starts past where the one before ended
-    bool listed = true;        // false for a :0 and for what the rules pass over
+    std::uint64_t align = 0; // the alignment it was given
+    std::string reason;      // why it starts past where the one before ended
+    bool listed = true;      // false for a :0 and for what the rules pass over
 };
 
 // A base class as the rules see it: the shape of its class.
@@ -65,8 +65,8 @@ struct Shape {
     bool pod03 = true;
     bool trivial = true;
     bool standard_layout = true;
-    bool has_data = false;           // it or a base has a data member
-    std::vector<int> all_bases;      // every base, the bases' bases included
+    bool has_data = false;      // it or a base has a data member
+    std::vector<int> all_bases; // every base, the bases' bases included
     bool leads_with_empty = false;
     bool ends_with_empty = false;
     std::vector<EmptyAt> empties; // its empty subobjects, itself included
@@ -82,8 +82,8 @@ struct RecordRules {
     bool pod = true; // a POD as C++03 has one: a derived class may not reuse its tail padding
     std::vector<BaseItem> bases;
     bool is_union = false;
-    unsigned pack = 0;                 // #pragma pack in effect; 0 for none
-    std::uint64_t record_alignas = 0;  // the largest alignas on the record; 0 for none
+    unsigned pack = 0;                // #pragma pack in effect; 0 for none
+    std::uint64_t record_alignas = 0; // the largest alignas on the record; 0 for none
 };
 
 // The bases, placed as the Itanium ABI places them (MinGW's too): returns

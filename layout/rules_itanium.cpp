@@ -26,7 +26,9 @@ bool spans_too_many_units(std::uint64_t bit, std::uint64_t width, std::uint64_t 
     return (into + width + align_bits - 1) / align_bits > size_bits / align_bits;
 }
 
-std::string bytes_word(std::uint64_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
+std::string bytes_word(std::uint64_t n) {
+    return std::to_string(n) + (n == 1 ? " byte" : " bytes");
+}
 
 } // namespace
 
@@ -132,8 +134,8 @@ Shape itanium_rules(const std::vector<Item> &items, const RecordRules &record, c
         }
         if (offset * 8 != start && !record.is_union && placed.reason.empty()) {
             if (pack && std::max(item.align, item.member_alignas) > pack) {
-                placed.reason = item.words + " is aligned to " + bytes_word(a) + " under #pragma pack(" +
-                                std::to_string(pack) + ")";
+                placed.reason = item.words + " is aligned to " + bytes_word(a) +
+                                " under #pragma pack(" + std::to_string(pack) + ")";
             } else if (item.member_alignas > item.align) {
                 placed.reason = item.words + " is aligned to " + bytes_word(a) + " by its alignas";
             } else {
@@ -169,7 +171,8 @@ Shape itanium_rules(const std::vector<Item> &items, const RecordRules &record, c
     }
     if (shape.size != data) {
         shape.tail_reason = "the record's size is rounded up to a multiple of its alignment, " +
-                            bytes_word(shape.align) + ", so that each element of an array of it "
+                            bytes_word(shape.align) +
+                            ", so that each element of an array of it "
                             "is aligned";
     }
     return shape;

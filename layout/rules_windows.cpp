@@ -14,7 +14,9 @@
 namespace layout {
 namespace {
 
-std::string bytes_word(std::uint64_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
+std::string bytes_word(std::uint64_t n) {
+    return std::to_string(n) + (n == 1 ? " byte" : " bytes");
+}
 
 } // namespace
 
@@ -54,8 +56,8 @@ Shape windows_rules(const std::vector<Item> &items, const RecordRules &record, c
         }
     }
     bool in_run = false;
-    std::uint64_t run_unit = 0;   // the open unit's size
-    std::uint64_t remaining = 0;  // its bits still free
+    std::uint64_t run_unit = 0;  // the open unit's size
+    std::uint64_t remaining = 0; // its bits still free
     std::uint64_t run_type_size = 0;
     for (const Item &item : items) {
         Placed placed;
@@ -83,7 +85,8 @@ Shape windows_rules(const std::vector<Item> &items, const RecordRules &record, c
                 if (offset != size) {
                     placed.reason = "a :0 bit-field of type " + item.type +
                                     " ends the run of bit-fields and moves the next member to a "
-                                    "multiple of " + bytes_word(a);
+                                    "multiple of " +
+                                    bytes_word(a);
                 }
                 size = offset;
                 shape.align = std::max(shape.align, a);
@@ -96,7 +99,8 @@ Shape windows_rules(const std::vector<Item> &items, const RecordRules &record, c
             placed.listed = item.named;
             placed.unit_size = item.size;
             placed.align = a;
-            if (!record.is_union && in_run && run_type_size == item.size && item.width <= remaining) {
+            if (!record.is_union && in_run && run_type_size == item.size &&
+                item.width <= remaining) {
                 placed.bit = size * 8 - remaining;
                 placed.unit_offset = size - run_unit;
                 remaining -= item.width;
@@ -128,8 +132,10 @@ Shape windows_rules(const std::vector<Item> &items, const RecordRules &record, c
             } else {
                 std::uint64_t offset = round_up(size, a);
                 if (offset != size) {
-                    placed.reason = why.empty() ? item.words + " opens a unit of its type, aligned "
-                                                               "to " + bytes_word(a)
+                    placed.reason = why.empty() ? item.words +
+                                                      " opens a unit of its type, aligned "
+                                                      "to " +
+                                                      bytes_word(a)
                                                 : why;
                 }
                 placed.bit = offset * 8;
@@ -205,7 +211,8 @@ Shape windows_rules(const std::vector<Item> &items, const RecordRules &record, c
     }
     if (shape.size != data) {
         shape.tail_reason = "the record's size is rounded up to a multiple of its alignment, " +
-                            bytes_word(shape.align) + ", so that each element of an array of it "
+                            bytes_word(shape.align) +
+                            ", so that each element of an array of it "
                             "is aligned";
     }
     return shape;

@@ -96,9 +96,9 @@ std::string bit_field_place(const layout::RecordLayout &r, const layout::MemberL
                             const layout::Abi &abi) {
     std::size_t first = static_cast<std::size_t>(m.bit / 8);
     std::size_t last = static_cast<std::size_t>((m.bit + m.width - 1) / 8);
-    std::string where = first == last ? "byte " + std::to_string(first)
-                                      : "bytes " + std::to_string(first) + "-" +
-                                            std::to_string(last);
+    std::string where = first == last
+                            ? "byte " + std::to_string(first)
+                            : "bytes " + std::to_string(first) + "-" + std::to_string(last);
     return where + ", mask " + hex_bytes(layout::mask_of(r, m, abi), first, last);
 }
 
@@ -120,9 +120,8 @@ void write_table(std::ostream &out, const layout::RecordLayout &r, const layout:
     };
     for (const auto &m : r.members) {
         gaps_before(m.bit_field ? m.bit / 8 + 1 : m.offset + 1);
-        out << "  " << right(std::to_string(m.offset), 6) << ' '
-            << right(std::to_string(m.size), 6) << ' ' << right(std::to_string(m.align), 6)
-            << "  " << shown_name(m);
+        out << "  " << right(std::to_string(m.offset), 6) << ' ' << right(std::to_string(m.size), 6)
+            << ' ' << right(std::to_string(m.align), 6) << "  " << shown_name(m);
         if (m.bit_field) {
             out << ": " << bit_field_place(r, m, abi);
         }
@@ -164,8 +163,9 @@ void write_tables(std::ostream &out, const std::vector<RecordOnAbis> &records) {
                     done[b] = true;
                 }
             }
-            out << "\n  " << (group.size() == abis.size() ? "Laid out alike on all twelve ABIs:"
-                                                          : "Laid out alike on:")
+            out << "\n  "
+                << (group.size() == abis.size() ? "Laid out alike on all twelve ABIs:"
+                                                : "Laid out alike on:")
                 << "\n"
                 << abi_names(group);
             write_table(out, rec.layouts[a], abis[a]);
@@ -203,8 +203,7 @@ void write_json(std::ostream &out, const std::vector<RecordOnAbis> &records) {
             for (std::size_t k = 0; k < r.gaps.size(); ++k) {
                 const auto &g = r.gaps[k];
                 out << (k == 0 ? "" : ", ") << "{\"offset\": " << g.offset
-                    << ", \"size\": " << g.size << ", \"reason\": " << json_string(g.reason)
-                    << "}";
+                    << ", \"size\": " << g.size << ", \"reason\": " << json_string(g.reason) << "}";
             }
             out << "]}";
         }

@@ -30,8 +30,7 @@ layout::RecordLayout laid_out(const std::string &text, const std::string &target
                               const std::string &name) {
     auto parsed = layout::parse(text);
     if (auto *r = std::get_if<layout::Refusal>(&parsed)) {
-        ADD_FAILURE() << "refused at " << r->where.line << ":" << r->where.column << ": "
-                      << r->why;
+        ADD_FAILURE() << "refused at " << r->where.line << ":" << r->where.column << ": " << r->why;
         return {};
     }
     const layout::Abi *abi = layout::find_abi(target);
@@ -84,130 +83,43 @@ std::string summary(const layout::RecordLayout &r, const std::string &target) {
 }
 
 struct Rule {
-    const char *name;
-    const char *source; // where the rule comes from, and the compiler that shows it
-    const char *declaration;
-    const char *target;
-    const char *expected; // summary() of the record S
+    std::string name;
+    std::string source; // where the rule comes from, and the compiler that shows it
+    std::string target;
+    std::string expected; // summary() of the record S
+    std::string declaration;
 };
 
-const char *const char_double = "struct S { char c; double d; };";
-const char *const char_long_long = "struct S { char c; long long x; };";
-const char *const char_long = "struct S { char c; long x; };";
-const char *const char_long_double = "struct S { char c; long double x; };";
-const char *const type_change = "struct S { char a : 3; int b : 4; };";
-const char *const unnamed_field = "struct S { char c; int : 4; };";
-const char *const zero_width = "#pragma pack(1)\nstruct S { char c; int : 0; char d; };";
-const char *const three_bits = "struct S { unsigned char a : 3; unsigned char b : 2; };";
-const char *const packed_cross = "#pragma pack(1)\nstruct S { char c; int b : 30; int d : 4; };";
-const char *const alignas_in_pack = "#pragma pack(1)\nstruct S { char c; alignas(8) int x; };";
-const char *const union_bits = "#pragma pack(2)\nunion S { char c; long long b : 3; };";
-const char *const non_pod_base =
-    "struct A { int x; char c; private: char p; };\nstruct S : A { char d; };";
-const char *const private_only_base = "class A { int x; char c; };\nstruct S : A { char d; };";
-const char *const empty_twice = "struct E {};\nstruct S : E { E e; int x; };";
-const char *const two_empty_bases = "struct E1 {};\nstruct E2 {};\nstruct S : E1, E2 { int x; };";
-const char *const fast16 = "struct S { char c; int_fast16_t f; };";
-const char *const wide = "struct S { char c; wchar_t w; };";
-const char *const record_alignas = "struct alignas(16) S { char c; };";
-
-const Rule rules[] = {
-    {"double_aligned_to_8_on_x86_64_linux", "System V x86-64 psABI; g++ 12", char_double,
-     "x86_64-linux-gnu", "16/8 c@0 d@8"},
-    {"double_aligned_to_4_in_a_record_on_32_bit_x86_linux",
-     "System V i386 psABI: double is 4-aligned as a member; i686-linux-gnu-g++ 12", char_double,
-     "i686-linux-gnu", "12/4 c@0 d@4"},
-    {"double_aligned_to_8_on_32_bit_windows", "MinGW i686 g++ 12, as Visual Studio",
-     char_double, "i686-w64-mingw32", "16/8 c@0 d@8"},
-    {"long_long_aligned_to_4_in_a_record_on_32_bit_x86_linux", "System V i386 psABI; g++ 12",
-     char_long_long, "i686-linux-gnu", "12/4 c@0 x@4"},
-    {"long_long_aligned_to_8_on_armhf", "AAPCS: 8-byte types are 8-aligned; g++ 12",
-     char_long_long, "arm-linux-gnueabihf", "16/8 c@0 x@8"},
-    {"long_is_4_bytes_on_64_bit_windows", "LLP64; clang 14 for x86_64-pc-windows-msvc",
-     char_long, "x86_64-pc-windows-msvc", "8/4 c@0 x@4"},
-    {"long_is_8_bytes_on_64_bit_linux", "LP64; g++ 12", char_long, "aarch64-linux-gnu",
-     "16/8 c@0 x@8"},
-    {"long_double_is_16_aligned_to_16_on_x86_64_linux", "x87 80-bit in 16 bytes; g++ 12",
-     char_long_double, "x86_64-linux-gnu", "32/16 c@0 x@16"},
-    {"long_double_is_12_aligned_to_4_on_32_bit_x86_linux", "System V i386 psABI; g++ 12",
-     char_long_double, "i686-linux-gnu", "16/4 c@0 x@4"},
-    {"long_double_is_16_aligned_to_8_on_s390x", "s390x ELF ABI: 128-bit long double; g++ 12",
-     char_long_double, "s390x-linux-gnu", "24/8 c@0 x@8"},
-    {"long_double_is_a_double_on_visual_studio", "MSVC; clang 14 for i686-pc-windows-msvc",
-     char_long_double, "i686-pc-windows-msvc", "16/8 c@0 x@8"},
-    {"bit_field_of_another_size_starts_a_new_unit_on_msvc",
-     "MSVC's bit-field runs; clang 14 for x86_64-pc-windows-msvc", type_change,
-     "x86_64-pc-windows-msvc", "8/4 a@0[07] b@4[0f]"},
-    {"bit_field_of_another_size_starts_a_new_unit_on_mingw",
-     "-mms-bitfields, MinGW's default; i686-w64-mingw32-g++ 12", type_change, "i686-w64-mingw32",
-     "8/4 a@0[07] b@4[0f]"},
-    {"bit_field_continues_where_the_one_before_ended_on_linux", "Itanium C++ ABI; g++ 12",
-     type_change, "x86_64-linux-gnu", "4/4 a@0[07] b@0[78]"},
-    {"s390x_numbers_bits_from_the_top", "s390x ELF ABI, big-endian bit order; g++ 12",
-     three_bits, "s390x-linux-gnu", "1/1 a@0[e0] b@0[18]"},
-    {"little_endian_numbers_bits_from_the_bottom", "System V; g++ 12", three_bits,
-     "x86_64-linux-gnu", "1/1 a@0[07] b@0[18]"},
-    {"unnamed_bit_field_aligns_the_record_on_arm",
-     "AAPCS: unnamed bit-fields count toward alignment; aarch64-linux-gnu-g++ 12", unnamed_field,
-     "aarch64-linux-gnu", "4/4 c@0 _@1[0f]"},
-    {"unnamed_bit_field_does_not_align_the_record_on_x86", "System V x86-64 psABI; g++ 12",
-     unnamed_field, "x86_64-linux-gnu", "2/1 c@0 _@1[0f]"},
-    {"zero_width_bit_field_aligns_whatever_the_pack_in_gcc",
-     "GCC: #pragma pack does not lower a :0's alignment; g++ 12", zero_width, "x86_64-linux-gnu",
-     "5/1 c@0 d@4"},
-    {"zero_width_bit_field_after_a_member_is_ignored_on_msvc",
-     "MSVC: a :0 ends a run of bit-fields only; clang 14 for i686-pc-windows-msvc", zero_width,
-     "i686-pc-windows-msvc", "2/1 c@0 d@1"},
-    {"under_pack_gcc_lets_a_bit_field_cross_its_unit",
-     "GCC: no unit boundary under #pragma pack; g++ 12", packed_cross, "x86_64-linux-gnu",
-     "6/1 c@0 b@1[ff ff ff 3f] d@4[c0 03]"},
-    {"under_pack_msvc_keeps_a_bit_field_in_its_unit",
-     "MSVC: a bit-field that does not fit opens a unit; clang 14 for i686-pc-windows-msvc",
-     packed_cross, "i686-pc-windows-msvc", "9/1 c@0 b@1[ff ff ff 3f] d@5[0f]"},
-    {"pack_lowers_alignas_in_gcc", "GCC: #pragma pack caps an alignas; g++ 12", alignas_in_pack,
-     "x86_64-linux-gnu", "5/1 c@0 x@1"},
-    {"alignas_wins_over_pack_on_msvc",
-     "MSVC: a required alignment beats #pragma pack; clang 14 for x86_64-pc-windows-msvc",
-     alignas_in_pack, "x86_64-pc-windows-msvc", "16/8 c@0 x@8"},
-    {"union_bit_field_takes_its_type_size_and_no_alignment_on_msvc",
-     "MSVC; clang 14 for i686-pc-windows-msvc", union_bits, "i686-pc-windows-msvc",
-     "8/1 c@0 b@0[07]"},
-    {"union_bit_field_takes_its_bits_and_its_alignment_on_mingw", "i686-w64-mingw32-g++ 12",
-     union_bits, "i686-w64-mingw32", "2/2 c@0 b@0[07]"},
-    {"tail_padding_of_a_base_that_is_no_pod_is_reused_by_itanium",
-     "Itanium C++ ABI: dsize of a non-POD base; g++ 12", non_pod_base, "x86_64-linux-gnu",
-     "8/4 :A@0 x@0 c@4 p@5 d@6"},
-    {"tail_padding_of_a_base_is_never_reused_on_msvc", "MSVC; clang 14 for x86_64-pc-windows-msvc",
-     non_pod_base, "x86_64-pc-windows-msvc", "12/4 :A@0 x@0 c@4 p@5 d@8"},
-    {"gcc_takes_a_base_with_private_members_for_no_pod",
-     "GCC: C++03 POD; g++ 12 for x86_64-linux-gnu", private_only_base, "x86_64-linux-gnu",
-     "8/4 :A@0 x@0 c@4 d@5"},
-    {"clang_takes_a_base_with_private_members_only_for_a_pod",
-     "Clang: C++11 POD, standard-layout and trivial; em++ for wasm32", private_only_base,
-     "wasm32-unknown-emscripten", "12/4 :A@0 x@0 c@4 d@8"},
-    {"two_empty_subobjects_of_one_class_never_share_an_address_on_itanium",
-     "Itanium C++ ABI: empty bases; g++ 12", empty_twice, "x86_64-linux-gnu",
-     "8/4 :E@0 e@1 x@4"},
-    {"an_empty_base_and_member_share_an_address_on_msvc",
-     "MSVC; clang 14 for x86_64-pc-windows-msvc", empty_twice, "x86_64-pc-windows-msvc",
-     "8/4 :E@0 e@0 x@4"},
-    {"a_byte_between_two_empty_bases_on_msvc", "MSVC; clang 14 for i686-pc-windows-msvc",
-     two_empty_bases, "i686-pc-windows-msvc", "8/4 :E1@0 :E2@1 x@4"},
-    {"empty_bases_take_no_room_on_itanium", "Itanium C++ ABI; g++ 12", two_empty_bases,
-     "x86_64-linux-gnu", "4/4 :E1@0 :E2@0 x@0"},
-    {"int_fast16_t_is_a_long_in_glibc_on_64_bit", "glibc's <stdint.h>; g++ 12", fast16,
-     "x86_64-linux-gnu", "16/8 c@0 f@8"},
-    {"int_fast16_t_is_an_int_in_glibc_on_32_bit", "glibc's <stdint.h>; i686-linux-gnu-g++ 12",
-     fast16, "i686-linux-gnu", "8/4 c@0 f@4"},
-    {"int_fast16_t_is_a_short_in_mingw", "MinGW-w64's <stdint.h>; i686-w64-mingw32-g++ 12", fast16,
-     "i686-w64-mingw32", "4/2 c@0 f@2"},
-    {"wchar_t_is_2_bytes_on_windows", "Windows: UTF-16; i686-w64-mingw32-g++ 12", wide,
-     "i686-w64-mingw32", "4/2 c@0 w@2"},
-    {"wchar_t_is_4_bytes_elsewhere", "g++ 12 for aarch64-linux-gnu", wide, "aarch64-linux-gnu",
-     "8/4 c@0 w@4"},
-    {"alignas_on_a_record_rounds_its_size", "C++ [dcl.align]; g++ 12", record_alignas,
-     "x86_64-linux-gnu", "16/16 c@0"},
-};
+// The rule table, tests/layout_rules.txt, which the proof also compiles.
+std::vector<Rule> rules() {
+    std::istringstream in(file_text(std::string(BYTEVIEW_SOURCE_DIR) + "/tests/layout_rules.txt"));
+    std::vector<Rule> out;
+    Rule rule;
+    bool in_declaration = false;
+    for (std::string line; std::getline(in, line);) {
+        if (in_declaration) {
+            if (line == "end") {
+                out.push_back(rule);
+                rule = Rule{};
+                in_declaration = false;
+            } else {
+                rule.declaration += line + "\n";
+            }
+        } else if (line.rfind("rule ", 0) == 0) {
+            rule.name = line.substr(5);
+        } else if (line.rfind("target ", 0) == 0) {
+            rule.target = line.substr(7);
+        } else if (line.rfind("expect ", 0) == 0) {
+            rule.expected = line.substr(7);
+        } else if (line.rfind("source ", 0) == 0) {
+            rule.source = line.substr(7);
+        } else if (line == "declaration") {
+            in_declaration = true;
+        }
+    }
+    EXPECT_FALSE(out.empty());
+    return out;
+}
 
 class LayoutRule : public testing::TestWithParam<Rule> {};
 
@@ -218,10 +130,8 @@ TEST_P(LayoutRule, HoldsOnItsAbi) {
         << rule.declaration;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, LayoutRule, testing::ValuesIn(rules),
-                         [](const testing::TestParamInfo<Rule> &info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Rules, LayoutRule, testing::ValuesIn(rules()),
+                         [](const testing::TestParamInfo<Rule> &info) { return info.param.name; });
 
 struct Refused {
     const char *name;
@@ -320,7 +230,7 @@ TEST(LayoutReader, NestedRecordsAreNamedByPathAndAnonymousOnesAreTheirs) {
 }
 
 TEST(LayoutGaps, EachGapHasItsReason) {
-    layout::RecordLayout r = laid_out(char_double, "i686-linux-gnu", "S");
+    layout::RecordLayout r = laid_out("struct S { char c; double d; };", "i686-linux-gnu", "S");
     ASSERT_EQ(r.gaps.size(), 1u);
     EXPECT_EQ(r.gaps[0].offset, 1u);
     EXPECT_EQ(r.gaps[0].size, 3u);
@@ -331,7 +241,7 @@ TEST(LayoutGaps, EachGapHasItsReason) {
     EXPECT_EQ(r.gaps[0].reason,
               "the record's size is rounded up to a multiple of its alignment, 8 bytes, so that "
               "each element of an array of it is aligned");
-    r = laid_out(type_change, "i686-w64-mingw32", "S");
+    r = laid_out("struct S { char a : 3; int b : 4; };", "i686-w64-mingw32", "S");
     ASSERT_EQ(r.gaps.size(), 2u);
     EXPECT_EQ(r.gaps[0].reason, "b (int : 4) has a type of another size than the bit-field "
                                 "before it, which starts a new unit in Visual Studio's and "
@@ -355,10 +265,10 @@ struct Build {
 };
 
 const Build builds[] = {
-    {"windows-x86", "i686-w64-mingw32"},         {"windows-x86_64", "x86_64-w64-mingw32"},
-    {"linux-x86-32", "i686-linux-gnu"},          {"linux-x86-64", "x86_64-linux-gnu"},
-    {"linux-aarch64", "aarch64-linux-gnu"},      {"linux-armhf", "arm-linux-gnueabihf"},
-    {"linux-s390x", "s390x-linux-gnu"},          {"web", "wasm32-unknown-emscripten"},
+    {"windows-x86", "i686-w64-mingw32"},    {"windows-x86_64", "x86_64-w64-mingw32"},
+    {"linux-x86-32", "i686-linux-gnu"},     {"linux-x86-64", "x86_64-linux-gnu"},
+    {"linux-aarch64", "aarch64-linux-gnu"}, {"linux-armhf", "arm-linux-gnueabihf"},
+    {"linux-s390x", "s390x-linux-gnu"},     {"web", "wasm32-unknown-emscripten"},
 };
 
 class StudentOnEachBuild : public testing::TestWithParam<Build> {};
@@ -374,7 +284,8 @@ TEST_P(StudentOnEachBuild, IsLaidOutAsItsCompilerLaysItOut) {
     EXPECT_EQ(std::to_string(r.size), m[1].str());
     EXPECT_EQ(std::to_string(r.align), m[2].str());
     std::string theirs;
-    std::regex field("\\{\"name\": \"(\\w+)\", \"offset\": (\\d+), \"size\": (\\d+), \"align\": (\\d+)");
+    std::regex field(
+        "\\{\"name\": \"(\\w+)\", \"offset\": (\\d+), \"size\": (\\d+), \"align\": (\\d+)");
     for (auto it = std::sregex_iterator(json.begin(), json.end(), field);
          it != std::sregex_iterator(); ++it) {
         theirs += (*it)[1].str() + "@" + (*it)[2].str() + "+" + (*it)[3].str() + "/" +
@@ -389,8 +300,8 @@ TEST_P(StudentOnEachBuild, IsLaidOutAsItsCompilerLaysItOut) {
         if (member.path == "gender") {
             // The bit's place in the unit's value, 0 for its lowest.
             std::uint64_t in_unit = member.bit - member.offset * 8;
-            gender_bit = static_cast<unsigned>(abi.bits_from_top ? member.size * 8 - 1 - in_unit
-                                                                 : in_unit);
+            gender_bit =
+                static_cast<unsigned>(abi.bits_from_top ? member.size * 8 - 1 - in_unit : in_unit);
         }
     }
     EXPECT_EQ(ours, theirs);

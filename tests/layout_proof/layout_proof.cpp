@@ -28,6 +28,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,18 +56,39 @@ struct IntegerType {
 };
 
 const IntegerType integer_types[] = {
-    {"char", 8},          {"signed char", 8},     {"unsigned char", 8},   {"short", 16},
-    {"unsigned short", 16}, {"int", 32},          {"unsigned int", 32},   {"unsigned", 32},
-    {"long", 32},         {"unsigned long", 32},  {"long long", 64},      {"unsigned long long", 64},
-    {"bool", 8},          {"wchar_t", 16},        {"char16_t", 16},       {"char32_t", 32},
-    {"uint8_t", 8},       {"int16_t", 16},        {"std::uint32_t", 32},  {"int64_t", 64},
-    {"size_t", 32},       {"std::ptrdiff_t", 32}, {"uintptr_t", 32},      {"int_least16_t", 16},
-    {"uint_fast8_t", 8},  {"int_fast16_t", 16},   {"int_fast32_t", 32},   {"uint_fast64_t", 64},
+    {"char", 8},
+    {"signed char", 8},
+    {"unsigned char", 8},
+    {"short", 16},
+    {"unsigned short", 16},
+    {"int", 32},
+    {"unsigned int", 32},
+    {"unsigned", 32},
+    {"long", 32},
+    {"unsigned long", 32},
+    {"long long", 64},
+    {"unsigned long long", 64},
+    {"bool", 8},
+    {"wchar_t", 16},
+    {"char16_t", 16},
+    {"char32_t", 32},
+    {"uint8_t", 8},
+    {"int16_t", 16},
+    {"std::uint32_t", 32},
+    {"int64_t", 64},
+    {"size_t", 32},
+    {"std::ptrdiff_t", 32},
+    {"uintptr_t", 32},
+    {"int_least16_t", 16},
+    {"uint_fast8_t", 8},
+    {"int_fast16_t", 16},
+    {"int_fast32_t", 32},
+    {"uint_fast64_t", 64},
     {"intmax_t", 64},
 };
 
-const char *const other_types[] = {"float", "double", "long double", "void *", "char *",
-                                   "max_align_t", "std::max_align_t", "int (*)(int)"};
+const char *const other_types[] = {"float",  "double",      "long double",      "void *",
+                                   "char *", "max_align_t", "std::max_align_t", "int (*)(int)"};
 
 // Writes one random declaration; its top record is named name.
 class Writer {
@@ -113,24 +135,25 @@ class Writer {
                            empties_.back() == p_ + "B" + std::to_string(k - 1)) {
                     // Derived from the empty one before: two subobjects of
                     // one empty class, which may not share an address.
-                    out_ << "struct " << b << " : " << p_ << "B" << k - 1 << " {\n    friend struct "
-                         << p_ << "Facts;\n};\n";
+                    out_ << "struct " << b << " : " << p_ << "B" << k - 1
+                         << " {\n    friend struct " << p_ << "Facts;\n};\n";
                 } else {
                     out_ << record(b, 1, false, true);
                 }
-                bases += (bases.empty() ? " : " : ", ") + std::string(r_.chance(30) ? "public " : "") + b;
+                bases += (bases.empty() ? " : " : ", ") +
+                         std::string(r_.chance(30) ? "public " : "") + b;
             }
         }
         bool pack = r_.chance(20) && bases.empty();
         if (pack) {
-            static const char *const forms[] = {"#pragma pack(1)", "#pragma pack(2)",
-                                                "#pragma pack(4)", "#pragma pack(push, 1)",
+            static const char *const forms[] = {"#pragma pack(1)",       "#pragma pack(2)",
+                                                "#pragma pack(4)",       "#pragma pack(push, 1)",
                                                 "#pragma pack(push, 2)", "#pragma pack(8)",
                                                 "#pragma pack(push, 4)"};
             std::string form = forms[r_.below(7)];
             out_ << form << "\n" << record(p_ + "S", 0, true, false, bases);
             out_ << (form.find("push") != std::string::npos ? "#pragma pack(pop)\n"
-                                                             : "#pragma pack()\n");
+                                                            : "#pragma pack()\n");
         } else {
             out_ << record(p_ + "S", 0, true, false, bases);
         }
@@ -142,8 +165,8 @@ class Writer {
 
     void enum_type() {
         std::string e = p_ + "E" + std::to_string(enums_.size());
-        static const char *const underlying[] = {"unsigned char", "short", "int", "unsigned",
-                                                 "long long", "std::uint16_t"};
+        static const char *const underlying[] = {"unsigned char", "short",     "int",
+                                                 "unsigned",      "long long", "std::uint16_t"};
         static const unsigned bits[] = {8, 16, 32, 32, 64, 16};
         unsigned k = r_.below(6);
         bool scoped = r_.chance(50);
@@ -174,7 +197,8 @@ class Writer {
 
     IntegerType integer_type() {
         for (;;) {
-            const IntegerType &t = integer_types[r_.below(sizeof integer_types / sizeof integer_types[0])];
+            const IntegerType &t =
+                integer_types[r_.below(sizeof integer_types / sizeof integer_types[0])];
             if (msvc_headers_ && std::string(t.name).find("fast16") != std::string::npos) {
                 continue; // Visual Studio's own header differs from what its check reads
             }
@@ -333,17 +357,83 @@ bool uses_msvc_headers(const std::string &target) {
     return target.find("msvc") != std::string::npos;
 }
 
-std::vector<std::string> declarations(const std::string &target, std::uint64_t seed, int count) {
+// One record the proof asks the compiler about: the declaration that holds
+// it, the record's name as the engine reports it and as C++ names it from
+// outside, and the name of the struct that reads its facts.
+struct Entry {
+    std::string text;
+    std::string record;
+    std::string qualified;
+    std::string facts;
+    std::string origin; // "record 17 of seed 3", "the rule a_byte_between_..."
+};
+
+// The random declarations of seed.
+std::vector<Entry> random_entries(const std::string &target, std::uint64_t seed, int count) {
     Random random{seed * 0x9e3779b97f4a7c15ULL + 1};
     for (int i = 0; i < 8; ++i) {
         random.next();
     }
-    std::vector<std::string> out;
+    std::vector<Entry> out;
     for (int i = 0; i < count; ++i) {
-        Writer writer(random, "P" + std::to_string(i) + "_", uses_msvc_headers(target));
-        out.push_back(writer.declaration());
+        std::string p = "P" + std::to_string(i) + "_";
+        Writer writer(random, p, uses_msvc_headers(target));
+        out.push_back(Entry{writer.declaration(), p + "S", p + "S", p + "Facts",
+                            "record " + std::to_string(i) + " of seed " + std::to_string(seed)});
     }
     return out;
+}
+
+// Lets the struct Facts read each named record's members, private ones
+// too, as a friend, which changes no layout.
+std::string befriended(const std::string &text) {
+    static const std::regex named("((struct|class|union)\\s+\\w+[^{;()]*)\\{");
+    return std::regex_replace(text, named, "$1{ friend struct Facts;");
+}
+
+// The rule table's declarations (tests/layout_rules.txt), each record S of
+// its own in a namespace of its own; on Visual Studio's targets, not those
+// that name int_fast16_t.
+std::vector<Entry> rule_entries(const std::string &path, const std::string &target,
+                                std::string &error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "layout_proof: cannot read " + path;
+        return {};
+    }
+    std::vector<Entry> out;
+    std::string line, name, text;
+    bool in_declaration = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("rule ", 0) == 0) {
+            name = line.substr(5);
+        } else if (line == "declaration") {
+            in_declaration = true;
+            text.clear();
+        } else if (line == "end" && in_declaration) {
+            in_declaration = false;
+            if (uses_msvc_headers(target) && text.find("int_fast16_t") != std::string::npos) {
+                continue; // Visual Studio's own header differs from what its check reads
+            }
+            std::string ns = "F" + std::to_string(out.size());
+            out.push_back(Entry{"namespace " + ns + " {\n" + befriended(text) + "}\n", "S",
+                                ns + "::S", ns + "::Facts", "the rule " + name});
+        } else if (in_declaration) {
+            text += line + "\n";
+        }
+    }
+    return out;
+}
+
+std::vector<Entry> entries(const std::string &target, std::uint64_t seed, int count,
+                           const std::string &rules, std::string &error) {
+    std::vector<Entry> all;
+    if (!rules.empty()) {
+        all = rule_entries(rules, target, error);
+    }
+    std::vector<Entry> random = random_entries(target, seed, count);
+    all.insert(all.end(), random.begin(), random.end());
+    return all;
 }
 
 // The pattern a bit-field of width bits is set to: its ends and its second
@@ -407,21 +497,26 @@ bool sets(const layout::MemberLayout &m, const std::string &text) {
     return m.bit_field && !m.path.empty() && !m.shares_storage;
 }
 
-int generate(const std::string &target, std::uint64_t seed, int count) {
-    const layout::Abi *abi = layout::find_abi(target);
-    std::vector<std::string> all = declarations(target, seed, count);
+int generate(const std::vector<Entry> &all, const layout::Abi &abi) {
     std::cout << "#include <stddef.h>\n#include <stdint.h>\n"
                  "namespace std { using ::size_t; using ::ptrdiff_t; using ::max_align_t; "
                  "using ::uint16_t; using ::uint32_t; }\n";
     std::vector<std::string> facts;
     std::ostringstream makers;
-    for (int i = 0; i < count; ++i) {
-        std::string p = "P" + std::to_string(i) + "_";
-        std::string s = p + "S";
-        std::cout << all[i];
-        Laid laid = lay_out_top(all[i], s, *abi);
-        makers << "struct " << p << "Facts {\n    static constexpr " << s << " make() {\n        " << s
-               << " r{};\n";
+    for (const Entry &e : all) {
+        // A #pragma pack a declaration leaves set ends with it.
+        std::cout << e.text << "#pragma pack()\n";
+        Laid laid = lay_out_top(e.text, e.record, abi);
+        const std::string &s = e.qualified;
+        std::string ns;
+        std::string facts_name = e.facts;
+        if (e.facts.find("::") != std::string::npos) {
+            ns = e.facts.substr(0, e.facts.find("::"));
+            facts_name = "Facts";
+            makers << "namespace " << ns << " {\n";
+        }
+        makers << "struct " << facts_name << " {\n    static constexpr " << s
+               << " make() {\n        " << s << " r{};\n";
         std::vector<std::string> own = {"sizeof(" + s + ")", "alignof(" + s + ")"};
         if (laid.ok) {
             // Only a union's first member is active after r{}: a bit-field
@@ -432,7 +527,7 @@ int generate(const std::string &target, std::uint64_t seed, int count) {
                 }
             }
             for (const auto &m : laid.record.members) {
-                if (sets(m, all[i])) {
+                if (sets(m, e.text)) {
                     makers << "        r." << m.path << " = static_cast<decltype(r." << m.path
                            << ")>(" << pattern(m.width) << "ull);\n";
                 }
@@ -441,16 +536,15 @@ int generate(const std::string &target, std::uint64_t seed, int count) {
         makers << "        return r;\n    }\n    static constexpr unsigned long long at[] = {";
         for (std::size_t k = 0; k < own.size(); ++k) {
             makers << own[k] << ",";
-            facts.push_back(p + "Facts::at[" + std::to_string(k) + "]");
+            facts.push_back(e.facts + "::at[" + std::to_string(k) + "]");
         }
-        makers << "};\n};\n";
-
+        makers << "};\n};\n" << (ns.empty() ? "" : "}\n");
     }
     std::cout << makers.str();
     std::cout << "struct Proof {\n    unsigned char head[" << sizeof marker + 4 * facts.size()
               << "];\n";
-    for (int i = 0; i < count; ++i) {
-        std::cout << "    P" << i << "_S i" << i << ";\n";
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        std::cout << "    " << all[i].qualified << " i" << i << ";\n";
     }
     std::cout << "};\n#define B4(x) (unsigned char)((x) & 255), (unsigned char)(((x) >> 8) & "
                  "255), (unsigned char)(((x) >> 16) & 255), (unsigned char)(((x) >> 24) & 255)\n";
@@ -462,8 +556,8 @@ int generate(const std::string &target, std::uint64_t seed, int count) {
         std::cout << "\nB4(" << f << "),";
     }
     std::cout << "},\n";
-    for (int i = 0; i < count; ++i) {
-        std::cout << "P" << i << "_Facts::make(),\n";
+    for (const Entry &e : all) {
+        std::cout << e.facts << "::make(),\n";
     }
     std::cout << "};\n";
     // Where each image lies, after the head.
@@ -472,11 +566,11 @@ int generate(const std::string &target, std::uint64_t seed, int count) {
     for (char c : std::string(marker, sizeof marker)) {
         std::cout << static_cast<int>(static_cast<unsigned char>(c)) + 1 << ",";
     }
-    for (int i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < all.size(); ++i) {
         std::cout << "\nB4(offsetof(Proof, i" << i << ")),";
     }
     std::cout << "};\n";
-    return 0;
+    return std::cout ? 0 : 2;
 }
 
 // Where the bytes of marker (each plus bias) start in object, or npos.
@@ -539,51 +633,47 @@ Answer predict(const Laid &laid, const layout::Abi &abi) {
     return a;
 }
 
-int check(const std::string &target, std::uint64_t seed, int count, const std::string &path) {
-    const layout::Abi *abi = layout::find_abi(target);
+int check(const std::vector<Entry> &all, const layout::Abi &abi, const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     std::string object((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::size_t head = find_marker(object, 0);
-    std::size_t offsets = find_marker(object, 1);
     if (!in.good() && !in.eof()) {
         std::cerr << "layout_proof: cannot read " << path << "\n";
         return 2;
     }
+    std::size_t head = find_marker(object, 0);
+    std::size_t offsets = find_marker(object, 1);
     if (head == std::string::npos || offsets == std::string::npos) {
         std::cerr << "layout_proof: " << path << " holds no proof object\n";
         return 2;
     }
-    std::vector<std::string> all = declarations(target, seed, count);
     std::size_t fact_at = head + sizeof marker;
     int failed = 0;
-    for (int i = 0; i < count; ++i) {
-        std::string p = "P" + std::to_string(i) + "_";
-        Laid laid = lay_out_top(all[i], p + "S", *abi);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Entry &e = all[i];
+        Laid laid = lay_out_top(e.text, e.record, abi);
         Answer theirs;
         theirs.facts.push_back(read4(object, fact_at));
         theirs.facts.push_back(read4(object, fact_at + 4));
         fact_at += 8;
         if (!laid.ok) {
-            std::cerr << "record " << i << " (seed " << seed << "): the engine " << laid.why
-                      << "\n"
-                      << all[i];
-            std::cerr << "the records after it are not checked\n";
+            std::cerr << e.origin << ": the engine " << laid.why << "\n"
+                      << e.text << "the records after it are not checked\n";
             return 1; // the facts after it cannot be told apart
         }
-        Answer ours = predict(laid, *abi);
+        Answer ours = predict(laid, abi);
         for (std::size_t k = 2; k < ours.facts.size(); ++k) {
             theirs.facts.push_back(read4(object, fact_at));
             fact_at += 4;
         }
-        std::uint64_t image_at = read4(object, offsets + sizeof marker + 4 * static_cast<std::size_t>(i));
-        theirs.image = object.substr(head + image_at,
-                                     static_cast<std::size_t>(std::min<std::uint64_t>(theirs.facts[0], 1u << 20)));
+        std::uint64_t image_at = read4(object, offsets + sizeof marker + 4 * i);
+        theirs.image = object.substr(
+            head + image_at,
+            static_cast<std::size_t>(std::min<std::uint64_t>(theirs.facts[0], 1u << 20)));
         if (ours.facts != theirs.facts || ours.image != theirs.image) {
             ++failed;
             if (failed <= 5) {
-                std::cerr << "record " << i << " of seed " << seed << " on " << target
-                          << " differs:\n"
-                          << all[i] << "  compiler: size " << theirs.facts[0] << ", align "
+                std::cerr << e.origin << " on " << abi.target << " differs:\n"
+                          << e.text << "  compiler: size " << theirs.facts[0] << ", align "
                           << theirs.facts[1] << ", offsets";
                 for (std::size_t k = 2; k < theirs.facts.size(); ++k) {
                     std::cerr << " " << theirs.facts[k];
@@ -597,27 +687,35 @@ int check(const std::string &target, std::uint64_t seed, int count, const std::s
             }
         }
     }
-    std::cout << target << ", seed " << seed << ": " << count - failed << " of " << count
-              << " records laid out as the compiler lays them out\n";
+    std::cout << abi.target << ": " << all.size() - static_cast<std::size_t>(failed) << " of "
+              << all.size() << " records laid out as the compiler lays them out\n";
     return failed == 0 ? 0 : 1;
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
+    const char *usage =
+        "usage: layout_proof generate TARGET SEED COUNT [RULES] | check TARGET SEED COUNT OBJECT "
+        "[RULES]\n";
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() < 4 || !layout::find_abi(args[1])) {
-        std::cerr << "usage: layout_proof generate|check TARGET SEED COUNT [OBJECT]\n";
+    const bool generating = !args.empty() && args[0] == "generate";
+    const bool checking = !args.empty() && args[0] == "check";
+    const std::size_t fixed = generating ? 4 : 5;
+    if (!(generating || checking) || args.size() < fixed || args.size() > fixed + 1 ||
+        !layout::find_abi(args[1])) {
+        std::cerr << usage;
         return 2;
     }
+    const layout::Abi &abi = *layout::find_abi(args[1]);
     std::uint64_t seed = std::strtoull(args[2].c_str(), nullptr, 10);
     int count = std::atoi(args[3].c_str());
-    if (args[0] == "generate" && args.size() == 4) {
-        return generate(args[1], seed, count);
+    std::string error;
+    std::vector<Entry> all =
+        entries(args[1], seed, count, args.size() > fixed ? args[fixed] : "", error);
+    if (!error.empty()) {
+        std::cerr << error << "\n";
+        return 2;
     }
-    if (args[0] == "check" && args.size() == 5) {
-        return check(args[1], seed, count, args[4]);
-    }
-    std::cerr << "usage: layout_proof generate|check TARGET SEED COUNT [OBJECT]\n";
-    return 2;
+    return generating ? generate(all, abi) : check(all, abi, args[4]);
 }

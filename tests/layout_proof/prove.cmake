@@ -2,11 +2,14 @@
 # declarations, the target's compiler compiles them (compile-only), and
 # layout_proof checks the engine's layouts against the object file. SEEDS
 # are the fixed ones; one more, new each run, is drawn here and printed,
-# so that a failure on it can be run again.
+# so that a failure on it can be run again. Each seed's translation unit
+# also holds the rule table's declarations (RULES).
 #
-#   cmake -DPROOF=<layout_proof> -DTARGET=<triple> "-DCOMPILER=<command;args>"
-#         -DSEEDS=<n;...> -DCOUNT=<n> -DNEW_COUNT=<n> -DWORK=<folder> -P prove.cmake
+#   cmake -DPROOF=<layout_proof> -DTARGET=<triple> "-DCOMPILER=<command|args>"
+#         -DSEEDS=<n;...> -DCOUNT=<n> -DNEW_COUNT=<n> -DRULES=<file> -DWORK=<folder>
+#         -P prove.cmake
 file(MAKE_DIRECTORY ${WORK})
+string(REPLACE "|" ";" COMPILER "${COMPILER}")
 string(RANDOM LENGTH 9 ALPHABET 0123456789 new_seed)
 string(REGEX REPLACE "^0+" "" new_seed "1${new_seed}")
 message(STATUS "${TARGET}: fixed seeds ${SEEDS} (${COUNT} records each), new seed ${new_seed} "
@@ -20,7 +23,7 @@ foreach(seed IN LISTS SEEDS new_seed)
   endif()
   set(source ${WORK}/proof-${seed}.cpp)
   set(object ${WORK}/proof-${seed}.o)
-  execute_process(COMMAND ${PROOF} generate ${TARGET} ${seed} ${count} OUTPUT_FILE ${source}
+  execute_process(COMMAND ${PROOF} generate ${TARGET} ${seed} ${count} ${RULES} OUTPUT_FILE ${source}
                   RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "layout_proof generate ${TARGET} ${seed} ${count} failed")
@@ -30,7 +33,7 @@ foreach(seed IN LISTS SEEDS new_seed)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${TARGET}'s compiler refused the declarations of seed ${seed}:\n${errors}")
   endif()
-  execute_process(COMMAND ${PROOF} check ${TARGET} ${seed} ${count} ${object}
+  execute_process(COMMAND ${PROOF} check ${TARGET} ${seed} ${count} ${object} ${RULES}
                   RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     list(APPEND failed ${seed})
