@@ -568,6 +568,9 @@ RecordLayout record_layout(Context &context, int index) {
     const Record &r = d.records[index];
     const Shape &shape = context.record_shape(index, r.where);
     RecordLayout out;
+    out.kind = r.kind == Record::Kind::union_ ? "union"
+               : r.kind == Record::Kind::class_ ? "class"
+                                                : "struct";
     out.name = r.name;
     out.size = shape.size;
     out.align = shape.align;

@@ -43,6 +43,7 @@ struct Gap {
 };
 
 struct RecordLayout {
+    std::string kind; // "struct", "class" or "union"
     std::string name;
     std::uint64_t size = 0;
     std::uint64_t align = 0;

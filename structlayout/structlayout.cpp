@@ -28,6 +28,7 @@ namespace {
 
 // One record on every ABI, in the order of layout::abis().
 struct RecordOnAbis {
+    std::string kind;
     std::string name;
     std::vector<layout::RecordLayout> layouts;
 };
@@ -146,7 +147,7 @@ void write_tables(std::ostream &out, const std::vector<RecordOnAbis> &records) {
     const auto &abis = layout::abis();
     for (std::size_t i = 0; i < records.size(); ++i) {
         const RecordOnAbis &rec = records[i];
-        out << (i == 0 ? "" : "\n") << rec.name << "\n";
+        out << (i == 0 ? "" : "\n") << rec.kind << " " << rec.name << "\n";
         for (const std::string &passed : rec.layouts[0].passed_over) {
             out << "  (" << passed << ")\n";
         }
@@ -178,7 +179,8 @@ void write_json(std::ostream &out, const std::vector<RecordOnAbis> &records) {
     out << "{\"records\": [";
     for (std::size_t i = 0; i < records.size(); ++i) {
         const RecordOnAbis &rec = records[i];
-        out << (i == 0 ? "" : ", ") << "{\"name\": " << json_string(rec.name) << ", \"abis\": [";
+        out << (i == 0 ? "" : ", ") << "{\"name\": " << json_string(rec.name)
+            << ", \"kind\": " << json_string(rec.kind) << ", \"abis\": [";
         for (std::size_t a = 0; a < abis.size(); ++a) {
             const layout::RecordLayout &r = rec.layouts[a];
             out << (a == 0 ? "" : ", ") << "{\"target\": " << json_string(abis[a].target)
@@ -214,8 +216,8 @@ void write_json(std::ostream &out, const std::vector<RecordOnAbis> &records) {
 
 // A refusal as its one line.
 std::string refusal_line(const layout::Refusal &r) {
-    std::string line = "structlayout: line " + std::to_string(r.where.line) + ", column " +
-                       std::to_string(r.where.column);
+    std::string line =
+        "Line " + std::to_string(r.where.line) + ", column " + std::to_string(r.where.column);
     if (!r.text.empty()) {
         line += ", at '" + r.text + "'";
     }
@@ -240,7 +242,7 @@ bool lay_out_everywhere(const std::string &text, std::vector<RecordOnAbis> &reco
         const auto &list = std::get<std::vector<layout::RecordLayout>>(laid);
         if (records.empty()) {
             for (const auto &r : list) {
-                records.push_back(RecordOnAbis{r.name, {}});
+                records.push_back(RecordOnAbis{r.kind, r.name, {}});
             }
         }
         for (std::size_t i = 0; i < list.size(); ++i) {
@@ -248,7 +250,7 @@ bool lay_out_everywhere(const std::string &text, std::vector<RecordOnAbis> &reco
         }
     }
     if (records.empty()) {
-        why = "structlayout: the declaration defines no named struct, class or union";
+        why = "The declaration defines no named struct, class or union.";
         return false;
     }
     return true;
@@ -274,14 +276,13 @@ int main(int argc, char **argv) {
         if (std::string(argv[i]) == "--json") {
             json = true;
         } else {
-            std::cerr << "structlayout: unknown argument '" << argv[i]
-                      << "'; the only one is --json\n";
+            std::cerr << "Unknown argument '" << argv[i] << "': the only one is --json.\n";
             return 1;
         }
     }
     std::string text = read_all(std::cin);
     if (std::cin.bad()) {
-        std::cerr << "structlayout: standard input cannot be read\n";
+        std::cerr << "Failed to read input.\n";
         return 1;
     }
     std::vector<RecordOnAbis> records;
@@ -297,7 +298,7 @@ int main(int argc, char **argv) {
     }
     std::cout.flush();
     if (!std::cout) {
-        std::cerr << "structlayout: standard output cannot be written\n";
+        std::cerr << "Failed to write output.\n";
         return 1;
     }
     return 0;

@@ -258,7 +258,8 @@ bool big_endian() {
 }
 
 Outcome run(const std::string &program, const std::string &input, const std::string &cwd, Stream in,
-            Stream out, int time_limit, const Variables &environment) {
+            Stream out, int time_limit, const Variables &environment,
+            const std::vector<std::string> &arguments) {
     Terminal terminal;
     if (in == Stream::terminal) {
         terminal = open_terminal();
@@ -271,6 +272,7 @@ Outcome run(const std::string &program, const std::string &input, const std::str
     }
     std::vector<std::string> words = target().launcher;
     words.push_back(executable(program));
+    words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char *> argv = pointers_to(words);
     std::vector<std::string> variables;
     std::vector<char *> child_environment = with_variables_first(environment, variables);
@@ -674,9 +676,10 @@ void check(const std::string &program, const Case &c) {
         write_file(dir.path + "/" + file.first, file.second);
     }
     const int held = c.setup ? c.setup(dir.path) : -1;
-    const Outcome got = c.in == Stream::console
-                            ? run_at_console(program, c.input, dir.path, c.time_limit, c.console)
-                            : run(program, c.input, dir.path, c.in, c.out_to, c.time_limit);
+    const Outcome got =
+        c.in == Stream::console
+            ? run_at_console(program, c.input, dir.path, c.time_limit, c.console)
+            : run(program, c.input, dir.path, c.in, c.out_to, c.time_limit, {}, c.arguments);
     if (held >= 0) {
         close(held);
     }

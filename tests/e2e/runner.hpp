@@ -66,9 +66,11 @@ const int default_time_limit = 300;
 // killed and reported with status -1. environment adds variables to the
 // program's environment, before the runner's own.
 using Variables = std::vector<std::pair<std::string, std::string>>;
+// arguments follow the program's name on its command line.
 Outcome run(const std::string &program, const std::string &input, const std::string &cwd,
             Stream in = Stream::pipe, Stream out = Stream::pipe,
-            int time_limit = default_time_limit, const Variables &environment = {});
+            int time_limit = default_time_limit, const Variables &environment = {},
+            const std::vector<std::string> &arguments = {});
 
 // The line a Windows program writes last in a console window of its own,
 // before it waits for Enter.
@@ -174,6 +176,8 @@ struct Case {
     // Non-empty: the case holds on a Windows build alone, for this reason.
     std::string only_on_windows = {};
     int time_limit = default_time_limit;
+    // The program's command-line arguments.
+    std::vector<std::string> arguments = {};
 };
 
 // The run of input with files, once with standard output on a full device
