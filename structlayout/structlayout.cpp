@@ -13,8 +13,8 @@
 // why), an unknown argument, or output that cannot be written.
 
 #include "layout/abi.hpp"
+#include "layout/everywhere.hpp"
 #include "layout/lay_out.hpp"
-#include "layout/parse.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,62 +26,8 @@
 
 namespace {
 
-// One record on every ABI, in the order of layout::abis().
-struct RecordOnAbis {
-    std::string kind;
-    std::string name;
-    std::vector<layout::RecordLayout> layouts;
-};
-
-// b as two lowercase hex digits.
-std::string hex_byte(unsigned char b) {
-    static const char digits[] = "0123456789abcdef";
-    return std::string{digits[b >> 4], digits[b & 15]};
-}
-
-// The bytes from first to last, in hex, separated by blanks.
-std::string hex_bytes(const std::vector<unsigned char> &bytes, std::size_t first,
-                      std::size_t last) {
-    std::string out;
-    for (std::size_t i = first; i <= last && i < bytes.size(); ++i) {
-        out += (out.empty() ? "" : " ") + hex_byte(bytes[i]);
-    }
-    return out;
-}
-
-// text as a JSON string.
-std::string json_string(const std::string &text) {
-    std::string out = "\"";
-    for (char c : text) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            out += "\\u00" + hex_byte(u);
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
-// Everything a table shows of a layout but its reasons' words: two ABIs
-// whose keys are equal lay the record out alike.
-std::string layout_key(const layout::RecordLayout &r, const layout::Abi &abi) {
-    std::ostringstream key;
-    key << r.size << ' ' << r.align;
-    for (const auto &m : r.members) {
-        key << '|' << m.path << ' ' << m.offset << ' ' << m.size << ' ' << m.align;
-        if (m.bit_field) {
-            key << ' ' << hex_bytes(layout::mask_of(r, m, abi), 0, r.size);
-        }
-    }
-    for (const auto &g : r.gaps) {
-        key << "|gap " << g.offset << ' ' << g.size;
-    }
-    return key.str();
-}
+using layout::hex_bytes;
+using layout::RecordOnAbis;
 
 // A member's name as a table shows it.
 std::string shown_name(const layout::MemberLayout &m) {
@@ -151,17 +97,14 @@ void write_tables(std::ostream &out, const std::vector<RecordOnAbis> &records) {
         for (const std::string &passed : rec.layouts[0].passed_over) {
             out << "  (" << passed << ")\n";
         }
-        std::vector<bool> done(abis.size(), false);
         for (std::size_t a = 0; a < abis.size(); ++a) {
-            if (done[a]) {
-                continue;
+            if (rec.group[a] != a) {
+                continue; // drawn with the first ABI that lays it out so
             }
             std::vector<std::size_t> group;
-            const std::string key = layout_key(rec.layouts[a], abis[a]);
             for (std::size_t b = a; b < abis.size(); ++b) {
-                if (!done[b] && layout_key(rec.layouts[b], abis[b]) == key) {
+                if (rec.group[b] == a) {
                     group.push_back(b);
-                    done[b] = true;
                 }
             }
             out << "\n  "
@@ -172,88 +115,6 @@ void write_tables(std::ostream &out, const std::vector<RecordOnAbis> &records) {
             write_table(out, rec.layouts[a], abis[a]);
         }
     }
-}
-
-void write_json(std::ostream &out, const std::vector<RecordOnAbis> &records) {
-    const auto &abis = layout::abis();
-    out << "{\"records\": [";
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const RecordOnAbis &rec = records[i];
-        out << (i == 0 ? "" : ", ") << "{\"name\": " << json_string(rec.name)
-            << ", \"kind\": " << json_string(rec.kind) << ", \"abis\": [";
-        for (std::size_t a = 0; a < abis.size(); ++a) {
-            const layout::RecordLayout &r = rec.layouts[a];
-            out << (a == 0 ? "" : ", ") << "{\"target\": " << json_string(abis[a].target)
-                << ", \"words\": " << json_string(abis[a].words)
-                << ", \"checked_by\": " << json_string(abis[a].checked_by)
-                << ", \"size\": " << r.size << ", \"align\": " << r.align << ", \"members\": [";
-            for (std::size_t k = 0; k < r.members.size(); ++k) {
-                const auto &m = r.members[k];
-                out << (k == 0 ? "" : ", ") << "{\"name\": " << json_string(m.path)
-                    << ", \"type\": " << json_string(m.type) << ", \"offset\": " << m.offset
-                    << ", \"size\": " << m.size << ", \"align\": " << m.align;
-                if (m.base) {
-                    out << ", \"base\": true";
-                }
-                if (m.bit_field) {
-                    out << ", \"bit\": " << m.bit << ", \"width\": " << m.width << ", \"mask\": "
-                        << json_string(hex_bytes(layout::mask_of(r, m, abis[a]), 0, r.size));
-                }
-                out << "}";
-            }
-            out << "], \"gaps\": [";
-            for (std::size_t k = 0; k < r.gaps.size(); ++k) {
-                const auto &g = r.gaps[k];
-                out << (k == 0 ? "" : ", ") << "{\"offset\": " << g.offset
-                    << ", \"size\": " << g.size << ", \"reason\": " << json_string(g.reason) << "}";
-            }
-            out << "]}";
-        }
-        out << "]}";
-    }
-    out << "]}\n";
-}
-
-// A refusal as its one line.
-std::string refusal_line(const layout::Refusal &r) {
-    std::string line =
-        "Line " + std::to_string(r.where.line) + ", column " + std::to_string(r.where.column);
-    if (!r.text.empty()) {
-        line += ", at '" + r.text + "'";
-    }
-    return line + ": " + r.why;
-}
-
-// Lays text out on every ABI into records, or says in why what stops it.
-bool lay_out_everywhere(const std::string &text, std::vector<RecordOnAbis> &records,
-                        std::string &why) {
-    auto parsed = layout::parse(text);
-    if (const auto *refusal = std::get_if<layout::Refusal>(&parsed)) {
-        why = refusal_line(*refusal);
-        return false;
-    }
-    const auto &declaration = std::get<layout::Declaration>(parsed);
-    for (const layout::Abi &abi : layout::abis()) {
-        auto laid = layout::lay_out(declaration, abi);
-        if (const auto *refusal = std::get_if<layout::Refusal>(&laid)) {
-            why = refusal_line(*refusal);
-            return false;
-        }
-        const auto &list = std::get<std::vector<layout::RecordLayout>>(laid);
-        if (records.empty()) {
-            for (const auto &r : list) {
-                records.push_back(RecordOnAbis{r.kind, r.name, {}});
-            }
-        }
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            records[i].layouts.push_back(list[i]);
-        }
-    }
-    if (records.empty()) {
-        why = "The declaration defines no named struct, class or union.";
-        return false;
-    }
-    return true;
 }
 
 // All of standard input; a UTF-8 byte order mark at its start dropped.
@@ -292,7 +153,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     if (json) {
-        write_json(std::cout, records);
+        std::cout << layout::records_json(records) << "\n";
     } else {
         write_tables(std::cout, records);
     }

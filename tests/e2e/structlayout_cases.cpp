@@ -110,7 +110,8 @@ std::string one_byte_json() {
     for (std::size_t i = 0; i < sizeof abis / sizeof abis[0]; ++i) {
         out += std::string(i == 0 ? "" : ", ") + "{\"target\": \"" + abis[i][0] +
                "\", \"words\": \"" + abis[i][1] + "\", \"checked_by\": \"" + abis[i][2] +
-               "\", \"size\": 1, \"align\": 1, \"members\": [{\"name\": \"f\", \"type\": "
+               "\", \"group\": " + (i == 6 ? "6" : "0") +
+               ", \"size\": 1, \"align\": 1, \"members\": [{\"name\": \"f\", \"type\": "
                "\"unsigned char : 3\", \"offset\": 0, \"size\": 1, \"align\": 1, \"bit\": 0, "
                "\"width\": 3, \"mask\": \"" +
                (i == 6 ? "e0" : "07") + "\"}], \"gaps\": []}";

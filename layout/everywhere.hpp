@@ -1,0 +1,44 @@
+// A declaration laid out on every ABI at once, as structlayout and the web
+// page show it: each record's layouts in the order of abis(), the ABIs that
+// lay it out alike told apart by a group number, and all of it as JSON.
+#pragma once
+
+#include "layout/abi.hpp"
+#include "layout/lay_out.hpp"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace layout {
+
+// One record on every ABI, in the order of abis(); group[i] is the index of
+// the first ABI that lays it out as abis()[i] does.
+struct RecordOnAbis {
+    std::string kind;
+    std::string name;
+    std::vector<RecordLayout> layouts;
+    std::vector<std::size_t> group;
+};
+
+// Lays text out on every ABI into records; false, with why set to the one
+// line that says where and what stops it, when it cannot be.
+bool lay_out_everywhere(const std::string &text, std::vector<RecordOnAbis> &records,
+                        std::string &why);
+
+// A refusal as its one line: "Line 2, column 1, at 'template': ...".
+std::string refusal_line(const Refusal &r);
+
+// The bytes from first to last, in hex, separated by blanks.
+std::string hex_bytes(const std::vector<unsigned char> &bytes, std::size_t first, std::size_t last);
+
+// text as a JSON string.
+std::string json_string(const std::string &text);
+
+// records as one JSON object: {"records": [{"name", "kind", "abis": [{"target",
+// "words", "checked_by", "group", "size", "align", "members": [{"name", "type",
+// "offset", "size", "align", a base's "base", a bit-field's "bit", "width"
+// and "mask"}], "gaps": [{"offset", "size", "reason"}]}]}]}.
+std::string records_json(const std::vector<RecordOnAbis> &records);
+
+} // namespace layout
