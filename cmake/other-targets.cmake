@@ -384,5 +384,10 @@ function(add_other_target_runs programs_dir runner)
     add_test(NAME ${run}.page COMMAND ${BYTEVIEW_NODE} --test ${PROJECT_SOURCE_DIR}/web/tests/page-tests.js)
     set_tests_properties(${run}.page PROPERTIES RUN_SERIAL ON TIMEOUT 1200 ENVIRONMENT
       "BYTEVIEW_PAGE=${CMAKE_BINARY_DIR}/web/web/index.html;BYTEVIEW_NATIVE_BIN=${programs_dir};${environment}")
+    # "Your own struct", laid out by the layout engine's web build.
+    add_test(NAME ${run}.own-struct
+             COMMAND ${BYTEVIEW_NODE} --test ${PROJECT_SOURCE_DIR}/web/tests/own-struct-tests.js)
+    set_tests_properties(${run}.own-struct PROPERTIES TIMEOUT 600 ENVIRONMENT
+      "BYTEVIEW_PAGE=${CMAKE_BINARY_DIR}/web/web/index.html;${environment}")
   endforeach()
 endfunction()

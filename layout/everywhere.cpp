@@ -62,6 +62,9 @@ std::string json_string(const std::string &text) {
 }
 
 std::string refusal_line(const Refusal &r) {
+    if (r.where.line == 0) {
+        return r.why;
+    }
     std::string line =
         "Line " + std::to_string(r.where.line) + ", column " + std::to_string(r.where.column);
     if (!r.text.empty()) {
@@ -71,17 +74,17 @@ std::string refusal_line(const Refusal &r) {
 }
 
 bool lay_out_everywhere(const std::string &text, std::vector<RecordOnAbis> &records,
-                        std::string &why) {
+                        Refusal &refused) {
     auto parsed = parse(text);
     if (const auto *refusal = std::get_if<Refusal>(&parsed)) {
-        why = refusal_line(*refusal);
+        refused = *refusal;
         return false;
     }
     const auto &declaration = std::get<Declaration>(parsed);
     for (const Abi &abi : abis()) {
         auto laid = lay_out(declaration, abi);
         if (const auto *refusal = std::get_if<Refusal>(&laid)) {
-            why = refusal_line(*refusal);
+            refused = *refusal;
             return false;
         }
         const auto &list = std::get<std::vector<RecordLayout>>(laid);
@@ -95,7 +98,7 @@ bool lay_out_everywhere(const std::string &text, std::vector<RecordOnAbis> &reco
         }
     }
     if (records.empty()) {
-        why = "The declaration defines no named struct, class or union.";
+        refused = Refusal{Where{}, "", "The declaration defines no named struct, class or union."};
         return false;
     }
     for (RecordOnAbis &r : records) {
@@ -153,6 +156,18 @@ std::string records_json(const std::vector<RecordOnAbis> &records) {
     }
     out << "]}";
     return out.str();
+}
+
+std::string everywhere_json(const std::string &text) {
+    std::vector<RecordOnAbis> records;
+    Refusal refused;
+    if (lay_out_everywhere(text, records, refused)) {
+        return records_json(records);
+    }
+    return "{\"refused\": {\"line\": " + std::to_string(refused.where.line) +
+           ", \"column\": " + std::to_string(refused.where.column) +
+           ", \"text\": " + json_string(refused.text) + ", \"why\": " + json_string(refused.why) +
+           ", \"message\": " + json_string(refusal_line(refused)) + "}}";
 }
 
 } // namespace layout

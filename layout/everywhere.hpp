@@ -21,13 +21,18 @@ struct RecordOnAbis {
     std::vector<std::size_t> group;
 };
 
-// Lays text out on every ABI into records; false, with why set to the one
-// line that says where and what stops it, when it cannot be.
+// Lays text out on every ABI into records; false, with refused set to
+// where and what stops it, when it cannot be (line 0 where the
+// declaration as a whole is refused: it names no record).
 bool lay_out_everywhere(const std::string &text, std::vector<RecordOnAbis> &records,
-                        std::string &why);
+                        Refusal &refused);
 
 // A refusal as its one line: "Line 2, column 1, at 'template': ...".
 std::string refusal_line(const Refusal &r);
+
+// What the web page asks: text laid out as records_json writes it, or
+// {"refused": {"line", "column", "text", "why", "message"}}.
+std::string everywhere_json(const std::string &text);
 
 // The bytes from first to last, in hex, separated by blanks.
 std::string hex_bytes(const std::vector<unsigned char> &bytes, std::size_t first, std::size_t last);

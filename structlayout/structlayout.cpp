@@ -147,9 +147,9 @@ int main(int argc, char **argv) {
         return 1;
     }
     std::vector<RecordOnAbis> records;
-    std::string why;
-    if (!lay_out_everywhere(text, records, why)) {
-        std::cerr << why << "\n";
+    layout::Refusal refused;
+    if (!layout::lay_out_everywhere(text, records, refused)) {
+        std::cerr << layout::refusal_line(refused) << "\n";
         return 1;
     }
     if (json) {

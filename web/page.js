@@ -8,6 +8,7 @@ import { check_report, read_layout as layout_of } from './memlayout-report.js';
 import { memlayout } from './memlayout-map.js';
 import { attach as attach_builds } from './memlayout-builds.js';
 import { records_for } from './memlayout-edit.js';
+import { attach as attach_own_struct } from './own-struct.js';
 import { explain as explain_count } from './txtsearch-count.js';
 import { Terminal } from './terminal.js';
 import * as picked from './picked-files.js';
@@ -161,6 +162,9 @@ memlayout_state.account.then(function (module) {
   }, module);
 });
 
+// A learner's own declaration, laid out by the layout engine's module.
+let own_struct = attach_own_struct(document.querySelector('section.own-struct'), window.byteview_layout);
+
 Object.keys(terminals).forEach(function (name) { terminals[name].start(false); });
 // bitcalc's answers where the address keeps them: typed at once, and again
 // when Back or Forward brings other answers.
@@ -180,6 +184,7 @@ window.addEventListener('hashchange', function () { typed_from_address(false); }
 // The page's handles for its tests (web/tests/page-tests.js), which nothing
 // in the page reads: the terminals, and the explanations' own functions.
 window.byteviewTerminals = terminals;
+window.byteviewOwnStruct = own_struct;
 window.byteviewExplain = {
   check_report: check_report,
   memlayout: memlayout,
