@@ -134,7 +134,9 @@ function bits_strip(members, index) {
     let owner = members.filter(function (member) {
       return member.mask !== undefined && ((mask_bytes(member)[index] >> b) & 1) === 1;
     })[0];
-    let bit = element('span', owner ? 'bit field-bit' : 'bit spare', owner ? '1' : '0');
+    // Each member's bits told apart from the next one's in the byte.
+    let which = owner ? members.indexOf(owner) % 2 : 0;
+    let bit = element('span', owner ? 'bit field-bit' + (which ? ' next-field' : '') : 'bit spare', owner ? '1' : '0');
     bit.title = owner ? member_words(owner) : 'a bit no member uses';
     strip.appendChild(bit);
   }
@@ -209,7 +211,7 @@ function draw_cells(box, abi, against, detail) {
 // The group's members and gaps, in the order of their offsets, as a table.
 function draw_table(box, abi, heading) {
   let table = element('table', 'map-table own-table');
-  table.appendChild(element('caption', '', heading + ', as a table'));
+  table.appendChild(element('caption', '', 'Its offsets, sizes and gaps, as a table'));
   let head = element('tr');
   ['offset', 'size', 'align', 'member or gap'].forEach(function (name) {
     let th = element('th', '', name);
@@ -263,7 +265,8 @@ function draw_record(box, record, against_index) {
       return other.words;
     }).join(', ');
     group.appendChild(element('h3', '', (members.length === record.abis.length ? 'Laid out alike on all ' +
-      members.length + ' ABIs' : 'Laid out alike on ' + plural(members.length, 'ABI')) + ': ' +
+      members.length + ' ABIs' : members.length === 1 ? 'On one ABI alone'
+      : 'Laid out alike on ' + plural(members.length, 'ABI')) + ': ' +
       plural(abi.size, 'byte') + ', aligned to ' + abi.align));
     let list = element('ul', 'own-abis');
     members.forEach(function (other) {
