@@ -6,6 +6,7 @@
 #include "layout/parse.hpp"
 
 #include <sstream>
+#include <utility>
 #include <variant>
 
 namespace layout {
@@ -17,21 +18,30 @@ std::string hex_byte(unsigned char b) {
     return std::string{digits[b >> 4], digits[b & 15]};
 }
 
-// Everything a table shows of a layout but its reasons' words: two ABIs
-// whose keys are equal lay the record out alike.
-std::string layout_key(const RecordLayout &r, const Abi &abi) {
-    std::ostringstream key;
-    key << r.size << ' ' << r.align;
-    for (const auto &m : r.members) {
-        key << '|' << m.path << ' ' << m.offset << ' ' << m.size << ' ' << m.align;
-        if (m.bit_field) {
-            key << ' ' << hex_bytes(mask_of(r, m, abi), 0, r.size);
+// Whether two ABIs lay a record out alike: everything a table shows of it
+// but its reasons' words, a bit-field's mask told by its bits and the ABI's
+// order of bits.
+bool alike(const RecordLayout &a, const Abi &abi_a, const RecordLayout &b, const Abi &abi_b) {
+    if (a.size != b.size || a.align != b.align || a.members.size() != b.members.size() ||
+        a.gaps.size() != b.gaps.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.members.size(); ++i) {
+        const MemberLayout &m = a.members[i];
+        const MemberLayout &n = b.members[i];
+        if (m.path != n.path || m.offset != n.offset || m.size != n.size || m.align != n.align ||
+            m.bit_field != n.bit_field ||
+            (m.bit_field && (m.bit != n.bit || m.width != n.width ||
+                             abi_a.bits_from_top != abi_b.bits_from_top))) {
+            return false;
         }
     }
-    for (const auto &g : r.gaps) {
-        key << "|gap " << g.offset << ' ' << g.size;
+    for (std::size_t i = 0; i < a.gaps.size(); ++i) {
+        if (a.gaps[i].offset != b.gaps[i].offset || a.gaps[i].size != b.gaps[i].size) {
+            return false;
+        }
     }
-    return key.str();
+    return true;
 }
 
 } // namespace
@@ -87,14 +97,14 @@ bool lay_out_everywhere(const std::string &text, std::vector<RecordOnAbis> &reco
             refused = *refusal;
             return false;
         }
-        const auto &list = std::get<std::vector<RecordLayout>>(laid);
+        auto &list = std::get<std::vector<RecordLayout>>(laid);
         if (records.empty()) {
             for (const auto &r : list) {
                 records.push_back(RecordOnAbis{r.kind, r.name, {}, {}});
             }
         }
         for (std::size_t i = 0; i < list.size(); ++i) {
-            records[i].layouts.push_back(list[i]);
+            records[i].layouts.push_back(std::move(list[i]));
         }
     }
     if (records.empty()) {
@@ -102,11 +112,9 @@ bool lay_out_everywhere(const std::string &text, std::vector<RecordOnAbis> &reco
         return false;
     }
     for (RecordOnAbis &r : records) {
-        std::vector<std::string> keys;
         for (std::size_t a = 0; a < r.layouts.size(); ++a) {
-            keys.push_back(layout_key(r.layouts[a], abis()[a]));
             std::size_t first = 0;
-            while (keys[first] != keys[a]) {
+            while (!alike(r.layouts[first], abis()[first], r.layouts[a], abis()[a])) {
                 ++first;
             }
             r.group.push_back(first);
@@ -115,14 +123,19 @@ bool lay_out_everywhere(const std::string &text, std::vector<RecordOnAbis> &reco
     return true;
 }
 
-std::string records_json(const std::vector<RecordOnAbis> &records) {
+std::string records_json(const std::vector<RecordOnAbis> &records, bool whole_masks, int only) {
     const auto &all = abis();
     std::ostringstream out;
     out << "{\"records\": [";
     for (std::size_t i = 0; i < records.size(); ++i) {
         const RecordOnAbis &rec = records[i];
         out << (i == 0 ? "" : ", ") << "{\"name\": " << json_string(rec.name)
-            << ", \"kind\": " << json_string(rec.kind) << ", \"abis\": [";
+            << ", \"kind\": " << json_string(rec.kind);
+        if (only >= 0 && static_cast<std::size_t>(only) != i) {
+            out << "}";
+            continue;
+        }
+        out << ", \"abis\": [";
         for (std::size_t a = 0; a < all.size(); ++a) {
             const RecordLayout &r = rec.layouts[a];
             out << (a == 0 ? "" : ", ") << "{\"target\": " << json_string(all[a].target)
@@ -140,7 +153,12 @@ std::string records_json(const std::vector<RecordOnAbis> &records) {
                 }
                 if (m.bit_field) {
                     out << ", \"bit\": " << m.bit << ", \"width\": " << m.width << ", \"mask\": "
-                        << json_string(hex_bytes(mask_of(r, m, all[a]), 0, r.size));
+                        << json_string(whole_masks ? hex_bytes(mask_of(r, m, all[a]), 0, r.size)
+                                                   : hex_bytes(mask_span(m, all[a]), 0,
+                                                               static_cast<std::size_t>(m.width)));
+                    if (!whole_masks) {
+                        out << ", \"mask_from\": " << m.bit / 8;
+                    }
                 }
                 out << "}";
             }
@@ -158,11 +176,17 @@ std::string records_json(const std::vector<RecordOnAbis> &records) {
     return out.str();
 }
 
-std::string everywhere_json(const std::string &text) {
+std::string everywhere_json(const std::string &text, const std::string &chosen) {
     std::vector<RecordOnAbis> records;
     Refusal refused;
     if (lay_out_everywhere(text, records, refused)) {
-        return records_json(records);
+        int only = 0;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (records[i].name == chosen) {
+                only = static_cast<int>(i);
+            }
+        }
+        return records_json(records, false, only);
     }
     return "{\"refused\": {\"line\": " + std::to_string(refused.where.line) +
            ", \"column\": " + std::to_string(refused.where.column) +

@@ -30,9 +30,10 @@ bool lay_out_everywhere(const std::string &text, std::vector<RecordOnAbis> &reco
 // A refusal as its one line: "Line 2, column 1, at 'template': ...".
 std::string refusal_line(const Refusal &r);
 
-// What the web page asks: text laid out as records_json writes it, or
-// {"refused": {"line", "column", "text", "why", "message"}}.
-std::string everywhere_json(const std::string &text);
+// What the web page asks: text laid out as records_json writes it, in
+// full for the record named chosen (or the first), or {"refused": {"line",
+// "column", "text", "why", "message"}}.
+std::string everywhere_json(const std::string &text, const std::string &chosen);
 
 // The bytes from first to last, in hex, separated by blanks.
 std::string hex_bytes(const std::vector<unsigned char> &bytes, std::size_t first, std::size_t last);
@@ -43,7 +44,12 @@ std::string json_string(const std::string &text);
 // records as one JSON object: {"records": [{"name", "kind", "abis": [{"target",
 // "words", "checked_by", "group", "size", "align", "members": [{"name", "type",
 // "offset", "size", "align", a base's "base", a bit-field's "bit", "width"
-// and "mask"}], "gaps": [{"offset", "size", "reason"}]}]}]}.
-std::string records_json(const std::vector<RecordOnAbis> &records);
+// and "mask"}], "gaps": [{"offset", "size", "reason"}]}]}]}. A mask is the
+// record's bytes with the field all ones; or, where whole_masks is false,
+// only the bytes the field touches, from "mask_from", so that a large
+// record with a bit-field stays a small answer (the page's). Where only is
+// an index, the other records are given by name and kind alone.
+std::string records_json(const std::vector<RecordOnAbis> &records, bool whole_masks = true,
+                         int only = -1);
 
 } // namespace layout

@@ -568,7 +568,7 @@ RecordLayout record_layout(Context &context, int index) {
     const Record &r = d.records[index];
     const Shape &shape = context.record_shape(index, r.where);
     RecordLayout out;
-    out.kind = r.kind == Record::Kind::union_ ? "union"
+    out.kind = r.kind == Record::Kind::union_   ? "union"
                : r.kind == Record::Kind::class_ ? "class"
                                                 : "struct";
     out.name = r.name;
@@ -662,6 +662,18 @@ std::vector<unsigned char> image_of(const RecordLayout &record, const MemberLayo
             bytes[byte] |=
                 static_cast<unsigned char>(abi.bits_from_top ? 0x80u >> in_byte : 1u << in_byte);
         }
+    }
+    return bytes;
+}
+
+std::vector<unsigned char> mask_span(const MemberLayout &member, const Abi &abi) {
+    const std::uint64_t first = member.bit / 8;
+    const std::uint64_t last = (member.bit + member.width - 1) / 8;
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(last - first + 1), 0);
+    for (std::uint64_t at = member.bit; at < member.bit + member.width; ++at) {
+        const unsigned in_byte = static_cast<unsigned>(at % 8);
+        bytes[static_cast<std::size_t>(at / 8 - first)] |=
+            static_cast<unsigned char>(abi.bits_from_top ? 0x80u >> in_byte : 1u << in_byte);
     }
     return bytes;
 }

@@ -57,6 +57,10 @@ struct RecordLayout {
 std::variant<std::vector<RecordLayout>, Refusal> lay_out(const Declaration &declaration,
                                                          const Abi &abi);
 
+// The bytes a bit-field's bits touch, from its first byte (member.bit / 8)
+// to its last, in memory order, with its bits ones and every other zero.
+std::vector<unsigned char> mask_span(const MemberLayout &member, const Abi &abi);
+
 // The record's bytes, in memory order, with member (a bit-field) all ones
 // and every other bit zero.
 std::vector<unsigned char> mask_of(const RecordLayout &record, const MemberLayout &member,

@@ -1,6 +1,6 @@
-// The engine as the web page calls it: layout_json(text) lays a
-// declaration out on every ABI (everywhere.hpp) and returns the JSON, in a
-// buffer the caller frees with free().
+// The engine as the web page calls it: layout_json(text, chosen) lays a
+// declaration out on every ABI (everywhere.hpp) and returns the JSON, the
+// record named chosen in full, in a buffer the caller frees with free().
 
 #include "layout/everywhere.hpp"
 
@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-extern "C" char *layout_json(const char *text) {
-    const std::string json = layout::everywhere_json(text);
+extern "C" char *layout_json(const char *text, const char *chosen) {
+    const std::string json = layout::everywhere_json(text, chosen);
     char *out = static_cast<char *>(std::malloc(json.size() + 1));
     if (out != nullptr) {
         std::memcpy(out, json.c_str(), json.size() + 1);

@@ -46,7 +46,8 @@ std::string bit_field_place(const layout::RecordLayout &r, const layout::MemberL
     std::string where = first == last
                             ? "byte " + std::to_string(first)
                             : "bytes " + std::to_string(first) + "-" + std::to_string(last);
-    return where + ", mask " + hex_bytes(layout::mask_of(r, m, abi), first, last);
+    (void)r;
+    return where + ", mask " + hex_bytes(layout::mask_span(m, abi), 0, last - first);
 }
 
 std::string right(const std::string &text, std::size_t width) {

@@ -21,13 +21,22 @@ const longest_kept = 4000;
 // The most bytes of a record drawn as cells; the table has them all.
 const most_cells = 1024;
 
-// The engine's answer for text, as an object (everywhere_json).
-function engine_answer(module, text) {
+// A copy of text in the module's memory, which the caller frees.
+function in_module(module, text) {
   let size = module.lengthBytesUTF8(text) + 1;
-  let input = module._malloc(size);
-  module.stringToUTF8(text, input, size);
-  let output = module._layout_json(input);
+  let at = module._malloc(size);
+  module.stringToUTF8(text, at, size);
+  return at;
+}
+
+// The engine's answer for text, the record named chosen in full, as an
+// object (everywhere_json).
+function engine_answer(module, text, chosen) {
+  let input = in_module(module, text);
+  let name = in_module(module, chosen);
+  let output = module._layout_json(input, name);
   module._free(input);
+  module._free(name);
   let json = module.UTF8ToString(output);
   module._free(output);
   return JSON.parse(json);
@@ -43,8 +52,11 @@ function leaves(abi) {
   });
 }
 
-function mask_bytes(member) {
-  return member.mask.split(' ').map(function (h) { return parseInt(h, 16); });
+// A bit-field's mask at the record's byte index: its bits there.
+function mask_at(member, index) {
+  let at = index - member.mask_from;
+  let bytes = member.mask.split(' ');
+  return at >= 0 && at < bytes.length ? parseInt(bytes[at], 16) : 0;
 }
 
 function member_words(member) {
@@ -59,9 +71,9 @@ function owners(abi) {
   }
   leaves(abi).forEach(function (member) {
     if (member.mask !== undefined) {
-      mask_bytes(member).forEach(function (bits, i) {
-        if (bits !== 0) {
-          owner[i].push(member);
+      member.mask.split(' ').forEach(function (bits, i) {
+        if (parseInt(bits, 16) !== 0 && member.mask_from + i < abi.size) {
+          owner[member.mask_from + i].push(member);
         }
       });
     } else {
@@ -132,7 +144,7 @@ function bits_strip(members, index) {
   strip.setAttribute('aria-hidden', 'true');
   for (let b = 7; b >= 0; b--) {
     let owner = members.filter(function (member) {
-      return member.mask !== undefined && ((mask_bytes(member)[index] >> b) & 1) === 1;
+      return member.mask !== undefined && ((mask_at(member, index) >> b) & 1) === 1;
     })[0];
     // Each member's bits told apart from the next one's in the byte.
     let which = owner ? members.indexOf(owner) % 2 : 0;
@@ -224,7 +236,8 @@ function draw_table(box, abi, heading) {
     let words = '  '.repeat(member.name.split('.').length - 1) +
       (member.base ? 'base ' + member.name : member_words(member));
     if (member.mask !== undefined) {
-      words += ': mask ' + member.mask;
+      words += ': mask ' + member.mask + (member.mask.indexOf(' ') < 0 ? ' at byte ' : ' from byte ') +
+        member.mask_from;
     }
     return { at: member.mask !== undefined ? member.bit / 8 : member.offset, cells: [member.offset, member.size, member.align, words] };
   }).concat(abi.gaps.map(function (gap) {
@@ -331,19 +344,32 @@ export function attach(section, factory) {
   let record_choice = section.querySelector('.own-struct-record');
   let against_choice = section.querySelector('.own-struct-against');
   let box = section.querySelector('.own-struct-groups');
-  let state = { answer: null, drawn: 0 };
+  let state = { answer: null, drawn: 0, engine_ms: 0, frame_ms: 0 };
   let kept = kept_text();
   if (kept !== null) {
     text.value = kept;
   }
   return factory({ print: function () {}, printErr: function () {} }).then(function (module) {
-    let draw = function () {
-      let record = state.answer.records[Number(record_choice.value) || 0];
+    let draw = function (done) {
+      let record = state.answer.records.filter(function (one) { return one.abis; })[0];
       draw_record(box, record, Number(against_choice.value) || 0);
+      if (typeof done === 'function') {
+        done();
+      }
       section.dataset.drawn = String(++state.drawn);
     };
     let lay_out = function () {
-      let answer = engine_answer(module, text.value);
+      let started = window.performance.now();
+      let chosen = state.answer && record_choice.selectedIndex >= 0
+        ? state.answer.records[record_choice.selectedIndex].name : '';
+      let answer = engine_answer(module, text.value, chosen);
+      // The engine's own time, and the frame's work with the drawing and
+      // its layout, which bench/layout.js reports.
+      state.engine_ms = window.performance.now() - started;
+      let done = function () {
+        void box.offsetHeight;
+        state.frame_ms = window.performance.now() - started;
+      };
       keep(text.value, note);
       if (answer.refused) {
         // Nothing stale stays drawn.
@@ -354,10 +380,10 @@ export function attach(section, factory) {
         verdict.dataset.outcome = 'refused';
         verdict.dataset.line = String(answer.refused.line);
         verdict.dataset.column = String(answer.refused.column);
+        done();
         section.dataset.drawn = String(++state.drawn);
         return;
       }
-      let chosen = state.answer ? state.answer.records[Number(record_choice.value) || 0].name : null;
       state.answer = answer;
       verdict.dataset.outcome = 'laid-out';
       delete verdict.dataset.line;
@@ -369,7 +395,7 @@ export function attach(section, factory) {
       answer.records.forEach(function (record, i) {
         let option = element('option', '', record.kind + ' ' + record.name);
         option.value = String(i);
-        if (record.name === chosen) {
+        if (record.abis) {
           option.selected = true;
         }
         record_choice.appendChild(option);
@@ -383,7 +409,7 @@ export function attach(section, factory) {
         });
       }
       choices.hidden = false;
-      draw();
+      draw(done);
     };
     // Laid out once a frame at most, however fast the learner types.
     let pending = false;
@@ -397,7 +423,7 @@ export function attach(section, factory) {
         lay_out();
       });
     });
-    record_choice.addEventListener('change', draw);
+    record_choice.addEventListener('change', lay_out);
     against_choice.addEventListener('change', draw);
     // Back or Forward to another declaration kept in the address.
     window.addEventListener('hashchange', function () {

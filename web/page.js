@@ -22,6 +22,16 @@ let simd = WebAssembly.validate(new Uint8Array([
   0x0a, 0x08, 0x01, 0x06, 0x00, 0x41, 0x00, 0xfd, 0x0f, 0x0b, // its body
 ]));
 
+// Whether this browser has WebAssembly's own exceptions: a module of one
+// function whose body is an empty try with a catch_all validates only
+// where it has.
+let wasm_exceptions = WebAssembly.validate(new Uint8Array([
+  0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00, // magic and version
+  0x01, 0x04, 0x01, 0x60, 0x00, 0x00, // a type: () -> ()
+  0x03, 0x02, 0x01, 0x00, // one function of that type
+  0x0a, 0x08, 0x01, 0x06, 0x00, 0x06, 0x40, 0x19, 0x0b, 0x0b, // try, catch_all, end
+]));
+
 let factories = {
   bitcalc: window.byteview_bitcalc,
   memlayout: window.byteview_memlayout,
@@ -163,7 +173,8 @@ memlayout_state.account.then(function (module) {
 });
 
 // A learner's own declaration, laid out by the layout engine's module.
-let own_struct = attach_own_struct(document.querySelector('section.own-struct'), window.byteview_layout);
+let own_struct = attach_own_struct(document.querySelector('section.own-struct'),
+  wasm_exceptions ? window.byteview_layout_eh : window.byteview_layout);
 
 Object.keys(terminals).forEach(function (name) { terminals[name].start(false); });
 // bitcalc's answers where the address keeps them: typed at once, and again

@@ -89,10 +89,10 @@ test('bit-fields: 4 bytes on x86-64 Linux and 8 on both Windows, a drawn at e0 o
   assert.deepStrictEqual(s390x.targets, ['s390x-linux-gnu']);
   assert.deepStrictEqual(s390x.runs[0].bits, ['11111110']);
   assert.strictEqual(s390x.runs[0].members, 'a b');
-  assert.match(s390x.table, /a \(char : 3\): mask e0 00 00 00/);
+  assert.match(s390x.table, /a \(char : 3\): mask e0 at byte 0/);
   const linux = group_of(shown, 'x86_64-linux-gnu');
   assert.deepStrictEqual(linux.runs[0].bits, ['01111111']);
-  assert.match(linux.table, /a \(char : 3\): mask 07 00 00 00/);
+  assert.match(linux.table, /a \(char : 3\): mask 07 at byte 0/);
   const windows = group_of(shown, 'i686-w64-mingw32');
   assert.match(windows.table, /b \(int : 4\) has a type of another size than the bit-field before it/);
 }));
