@@ -62,6 +62,7 @@ struct Expr {
     std::string name; // name; or the operator, for unary and binary
     int type = -1;    // size_of, align_of
     ExprPtr a, b, c;  // operands
+    int depth = 1;    // of its tree of operands
     Where where;
 };
 

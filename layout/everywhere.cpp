@@ -12,6 +12,8 @@
 namespace layout {
 namespace {
 
+const std::uint64_t whole_mask_limit = 65536;
+
 // b as two lowercase hex digits.
 std::string hex_byte(unsigned char b) {
     static const char digits[] = "0123456789abcdef";
@@ -138,6 +140,9 @@ std::string records_json(const std::vector<RecordOnAbis> &records, bool whole_ma
         out << ", \"abis\": [";
         for (std::size_t a = 0; a < all.size(); ++a) {
             const RecordLayout &r = rec.layouts[a];
+            // A record's whole bytes for each mask, up to a size a reader
+            // takes in; past it, the bytes the field touches.
+            const bool whole = whole_masks && r.size <= whole_mask_limit;
             out << (a == 0 ? "" : ", ") << "{\"target\": " << json_string(all[a].target)
                 << ", \"words\": " << json_string(all[a].words)
                 << ", \"checked_by\": " << json_string(all[a].checked_by)
@@ -153,10 +158,10 @@ std::string records_json(const std::vector<RecordOnAbis> &records, bool whole_ma
                 }
                 if (m.bit_field) {
                     out << ", \"bit\": " << m.bit << ", \"width\": " << m.width << ", \"mask\": "
-                        << json_string(whole_masks ? hex_bytes(mask_of(r, m, all[a]), 0, r.size)
-                                                   : hex_bytes(mask_span(m, all[a]), 0,
-                                                               static_cast<std::size_t>(m.width)));
-                    if (!whole_masks) {
+                        << json_string(whole ? hex_bytes(mask_of(r, m, all[a]), 0, r.size)
+                                             : hex_bytes(mask_span(m, all[a]), 0,
+                                                         static_cast<std::size_t>(m.width)));
+                    if (!whole) {
                         out << ", \"mask_from\": " << m.bit / 8;
                     }
                 }

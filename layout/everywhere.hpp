@@ -45,9 +45,10 @@ std::string json_string(const std::string &text);
 // "words", "checked_by", "group", "size", "align", "members": [{"name", "type",
 // "offset", "size", "align", a base's "base", a bit-field's "bit", "width"
 // and "mask"}], "gaps": [{"offset", "size", "reason"}]}]}]}. A mask is the
-// record's bytes with the field all ones; or, where whole_masks is false,
-// only the bytes the field touches, from "mask_from", so that a large
-// record with a bit-field stays a small answer (the page's). Where only is
+// record's bytes with the field all ones; or, where whole_masks is false
+// or the record is larger than 64 KiB, only the bytes the field touches,
+// from "mask_from", so that a large record with a bit-field stays a small
+// answer (the page's). Where only is
 // an index, the other records are given by name and kind alone.
 std::string records_json(const std::vector<RecordOnAbis> &records, bool whole_masks = true,
                          int only = -1);

@@ -22,6 +22,12 @@ struct Refused {
     throw Refused{Refusal{where, std::move(text), std::move(why)}};
 }
 
+// The largest object abi's compilers take: half its address space on a
+// 32-bit ABI; far more than any declaration holds on a 64-bit one.
+std::uint64_t largest_object(const Abi &abi) {
+    return abi.pointer == 4 ? 0x7fffffffu : std::uint64_t{1} << 47;
+}
+
 struct TypeInfo {
     std::uint64_t size = 0;
     std::uint64_t align = 1;
@@ -165,7 +171,7 @@ class Context {
                        "an array's length must be 1 or more: this one is " +
                            std::to_string(length) + " on " + abi_.words);
             }
-            const std::uint64_t most = abi_.pointer == 4 ? 0x7fffffffu : std::uint64_t{1} << 47;
+            const std::uint64_t most = largest_object(abi_);
             if (element.size != 0 && static_cast<std::uint64_t>(length) > most / element.size) {
                 refuse(t.length->where, std::to_string(length),
                        "this array is larger than " + std::string(abi_.words) + " allows");
@@ -235,6 +241,10 @@ class Context {
             }
             rules.record_alignas = record_alignas;
             shape = rules_of(rules);
+        }
+        if (shape.size > largest_object(abi_)) {
+            refuse(r.where, r.name.empty() ? std::string("struct") : r.name,
+                   "this record is larger than " + std::string(abi_.words) + " allows");
         }
         shape.pod = rules.pod;
         shape.pod03 = kinds.pod03;
@@ -580,29 +590,33 @@ RecordLayout record_layout(Context &context, int index) {
         }
     }
     flatten(context, index, 0, "", 0, false, out.members);
-    // A byte no member's bits touch is a gap.
-    std::vector<bool> used(static_cast<std::size_t>(std::min<std::uint64_t>(shape.size, 1u << 24)));
+    // A byte no member's bits touch is a gap: what lies between the bytes
+    // members take, sorted and merged.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> taken;
     for (const MemberLayout &m : out.members) {
-        std::uint64_t from = m.bit_field ? m.bit / 8 : m.offset;
-        std::uint64_t to = m.bit_field ? (m.bit + m.width + 7) / 8 : m.offset + m.size;
         if ((m.bit_field && m.path.empty()) || m.holds_members) {
             continue; // an unnamed bit-field is padding too; a record is its members
         }
-        for (std::uint64_t b = from; b < to && b < used.size(); ++b) {
-            used[b] = true;
+        taken.emplace_back(m.bit_field ? m.bit / 8 : m.offset,
+                           m.bit_field ? (m.bit + m.width + 7) / 8 : m.offset + m.size);
+    }
+    std::sort(taken.begin(), taken.end());
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> holes;
+    std::uint64_t reached = 0;
+    for (const auto &t : taken) {
+        if (t.first > reached) {
+            holes.emplace_back(reached, t.first);
         }
+        reached = std::max(reached, t.second);
+    }
+    if (reached < shape.size) {
+        holes.emplace_back(reached, shape.size);
     }
     std::map<std::uint64_t, std::string> why;
     reasons(context, index, 0, why);
-    for (std::uint64_t b = 0; b < used.size();) {
-        if (used[b]) {
-            ++b;
-            continue;
-        }
-        std::uint64_t end = b;
-        while (end < used.size() && !used[end]) {
-            ++end;
-        }
+    for (const auto &hole : holes) {
+        const std::uint64_t b = hole.first;
+        const std::uint64_t end = hole.second;
         Gap gap;
         gap.offset = b;
         gap.size = end - b;
@@ -621,7 +635,6 @@ RecordLayout record_layout(Context &context, int index) {
             }
         }
         out.gaps.push_back(gap);
-        b = end;
     }
     return out;
 }

@@ -7,6 +7,7 @@
 
 #include "layout/parse.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <map>
@@ -59,6 +60,9 @@ bool is_identifier_start(char c) {
 bool is_identifier_char(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
+
+// The most tokens a declaration may stand for, its macros expanded.
+const std::size_t most_tokens = 1000000;
 
 // Splits text into tokens, line by line, carrying out the preprocessor's
 // part as far as a declaration needs it.
@@ -465,10 +469,17 @@ class Lexer {
         if (token.kind == Token::Kind::identifier) {
             auto found = macros_.find(token.text);
             if (found != macros_.end()) {
-                if (depth > 32 || expanding_.count(token.text)) {
+                if (expanding_.count(token.text)) {
                     refuse(token.where, token.text, "this macro names itself");
                 }
+                if (depth > 32) {
+                    refuse(token.where, token.text, "the macros here nest deeper than 32 levels");
+                }
                 expanding_.insert(token.text);
+                if (out_.size() + found->second.size() > most_tokens) {
+                    refuse(token.where, token.text,
+                           "the macros here stand for more than a million tokens");
+                }
                 for (Token inner : found->second) {
                     inner.where = token.where;
                     emit(inner, depth + 1);
@@ -512,6 +523,12 @@ const std::set<std::string> &fundamental_words() {
         "wchar_t", "char16_t", "char32_t", "float", "double", "void"};
     return words;
 }
+
+// How deep brackets, records and expressions may nest, and how many
+// dimensions an array may have: enough for any declaration a learner
+// writes, few enough that reading and laying out never run out of stack.
+const int deepest = 200;
+const std::size_t most_dimensions = 32;
 
 class Parser {
   public:
@@ -1259,6 +1276,10 @@ class Parser {
         }
         expect("{");
         defines = true;
+        if (++nesting_ > deepest) {
+            refuse(where, key,
+                   "records nest deeper than " + std::to_string(deepest) + " levels here");
+        }
         std::string outer_access = access_;
         access_ = r.kind == Record::Kind::class_ ? "private" : "public";
         while (!accept("}")) {
@@ -1268,6 +1289,7 @@ class Parser {
             declaration(index);
         }
         access_ = outer_access;
+        --nesting_;
         Record &done = decl_.records[index];
         done.complete = true;
         if (done.kind == Record::Kind::union_ && !done.bases.empty()) {
@@ -1435,6 +1457,11 @@ class Parser {
             }
             lengths.push_back(expression());
             expect("]");
+            if (lengths.size() > most_dimensions) {
+                refuse(where, "[",
+                       "an array has at most " + std::to_string(most_dimensions) +
+                           " dimensions here");
+            }
         }
         return lengths;
     }
@@ -1542,9 +1569,14 @@ class Parser {
             Where where = take().where;
             auto e = make(Expr::Kind::conditional, where);
             e->a = condition;
+            if (++nesting_ > deepest) {
+                refuse(where, "?", "this nests deeper than " + std::to_string(deepest) + " levels");
+            }
             e->b = conditional();
             expect(":");
             e->c = conditional();
+            --nesting_;
+            e->depth = std::max({e->a->depth, e->b->depth, e->c->depth}) + 1;
             return e;
         }
         return condition;
@@ -1577,6 +1609,11 @@ class Parser {
             e->name = op;
             e->a = left;
             e->b = binary(level);
+            e->depth = std::max(e->a->depth, e->b->depth) + 1;
+            if (e->depth > deepest) {
+                refuse(e->where, op,
+                       "this expression nests deeper than " + std::to_string(deepest) + " levels");
+            }
             left = e;
         }
     }
@@ -1586,7 +1623,13 @@ class Parser {
         if (is("-") || is("+") || is("~") || is("!")) {
             auto e = make(Expr::Kind::unary, where);
             e->name = take().text;
+            if (++nesting_ > deepest) {
+                refuse(where, e->name,
+                       "this nests deeper than " + std::to_string(deepest) + " levels");
+            }
             e->a = unary();
+            --nesting_;
+            e->depth = e->a->depth + 1;
             return e;
         }
         if (is("sizeof") || is("alignof")) {
@@ -1608,7 +1651,11 @@ class Parser {
             if (starts_type()) {
                 refuse(where, "(", "a cast is not read here");
             }
+            if (++nesting_ > deepest) {
+                refuse(where, "(", "this nests deeper than " + std::to_string(deepest) + " levels");
+            }
             ExprPtr inner = expression();
+            --nesting_;
             expect(")");
             return inner;
         }
@@ -1647,6 +1694,7 @@ class Parser {
     std::vector<std::string> scopes_;      // open namespace and extern "C" braces
     int pack_ = 0;
     std::vector<int> pack_stack_;
+    int nesting_ = 0; // brackets and records open
     std::string access_ = "public";
 };
 

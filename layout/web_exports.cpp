@@ -6,10 +6,17 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 
 extern "C" char *layout_json(const char *text, const char *chosen) {
-    const std::string json = layout::everywhere_json(text, chosen);
+    std::string json;
+    try {
+        json = layout::everywhere_json(text, chosen);
+    } catch (const std::exception &) {
+        json = "{\"refused\": {\"line\": 0, \"column\": 0, \"text\": \"\", \"why\": \"\", "
+               "\"message\": \"This declaration's layouts are too large to show here.\"}}";
+    }
     char *out = static_cast<char *>(std::malloc(json.size() + 1));
     if (out != nullptr) {
         std::memcpy(out, json.c_str(), json.size() + 1);

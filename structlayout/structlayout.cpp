@@ -18,7 +18,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -129,10 +131,8 @@ std::string read_all(std::istream &in) {
     return all;
 }
 
-} // namespace
-
-#ifndef STRUCTLAYOUT_NO_MAIN
-int main(int argc, char **argv) {
+// The dialogue, apart from main, which catches what it cannot hold.
+int run(int argc, char **argv) {
     bool json = false;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--json") {
@@ -165,4 +165,16 @@ int main(int argc, char **argv) {
     }
     return 0;
 }
-#endif
+
+} // namespace
+
+int main(int argc, char **argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc &) {
+        std::cerr << "Out of memory: the declaration's layouts are too large to write here.\n";
+    } catch (const std::exception &e) {
+        std::cerr << "Failed: " << e.what() << "\n";
+    }
+    return 1;
+}

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Compiles the three programs, memlayout-layout and the in-process tests'
+# Compiles the programs, the layout engine, memlayout-layout and the in-process tests'
 # sources as Visual Studio's x86 and x64 compilers would see them, as closely as
 # Debian allows: clang in cl's mode with Wine's Windows headers, which
 # define the SDK's min and max macros (see msvc-mode.cmake). CMake configures it as MSVC, so the build's
@@ -51,7 +51,11 @@ for row in "i686-pc-windows-msvc 32 _M_IX86" "x86_64-pc-windows-msvc 64 _M_X64";
   for program in bitcalc memlayout txtsearch; do
     objects+=("$program/CMakeFiles/$program.dir/$program.cpp.obj" "${program}_test_objects")
   done
-  objects+=(memlayout/CMakeFiles/memlayout-layout.dir/describe_layout.cpp.obj)
+  objects+=(memlayout/CMakeFiles/memlayout-layout.dir/describe_layout.cpp.obj
+    structlayout/CMakeFiles/structlayout.dir/structlayout.cpp.obj)
+  for source in parse abi lay_out rules_itanium rules_windows everywhere; do
+    objects+=("layout/CMakeFiles/byteview_layout.dir/$source.cpp.obj")
+  done
   if ! ninja -C "$build" "${objects[@]}" >"$work/build.log" 2>&1; then
     grep -E 'error|FAILED' "$work/build.log" >&2
     fail "compiling failed"
@@ -59,5 +63,5 @@ for row in "i686-pc-windows-msvc 32 _M_IX86" "x86_64-pc-windows-msvc 64 _M_X64";
   if grep 'warning' "$work/build.log" >&2; then
     fail "compiling gave the warnings above"
   fi
-  echo "msvc-mode ($target): the programs, memlayout-layout and the in-process tests' sources compile as MSVC, at /W4, without a warning"
+  echo "msvc-mode ($target): the programs, the layout engine, memlayout-layout and the in-process tests' sources compile as MSVC, at /W4, without a warning"
 done

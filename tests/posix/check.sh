@@ -25,7 +25,7 @@ grep "tests passed" "$work/not-linux-tests.log"
 cmake -S . -B "$work/posix" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DBYTEVIEW_TESTS=OFF -DBYTEVIEW_OTHER_TARGETS=OFF \
   -DBYTEVIEW_BENCH=OFF "-DCMAKE_CXX_FLAGS=-U__linux__ -U_GNU_SOURCE -D_POSIX_C_SOURCE=200809L" >/dev/null
-cmake --build "$work/posix" --target bitcalc memlayout txtsearch >"$work/posix.log" 2>&1 ||
+cmake --build "$work/posix" --target bitcalc memlayout txtsearch structlayout >"$work/posix.log" 2>&1 ||
   { cat "$work/posix.log"; fail "the plain POSIX build failed"; }
 "$work/not-linux/tests/e2e" --e2e-bin-dir="$work/posix/bin" >"$work/posix-e2e.log" 2>&1 ||
   { grep -A 12 'FAILED\|Failure' "$work/posix-e2e.log" | head -n 80; fail "the plain POSIX programs failed a case"; }
@@ -59,7 +59,7 @@ release_build() {
   cmake --preset package -B "$dir" -DCMAKE_CXX_COMPILER=clang++-14 \
     "-DCMAKE_EXE_LINKER_FLAGS=--ld-path=$stand_in" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >"$dir.log" ||
     { cat "$dir.log" >&2; fail "configuring the release build ($name) failed"; }
-  cmake --build "$dir" --target bitcalc memlayout txtsearch >>"$dir.log" 2>&1 ||
+  cmake --build "$dir" --target bitcalc memlayout txtsearch structlayout >>"$dir.log" 2>&1 ||
     { cat "$dir.log" >&2; fail "the release build ($name) does not link"; }
   printf '240 ^ 15\n' | "$dir/bin/bitcalc" | grep -qxF "00000000 11111111" ||
     fail "the release build's bitcalc ($name) gives no result"
