@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, LayoutRule, testing::ValuesIn(rules()),
 
 struct Refused {
     const char *name;
-    const char *declaration;
+    std::string declaration;
     int line;
     int column;
     const char *why; // a part of the reason
@@ -164,6 +164,17 @@ const Refused refusals[] = {
     {"void_member", "struct S { void v; };", 1, 17, "void"},
     {"bit_field_of_a_float", "struct S { float f : 3; };", 1, 18, "integer"},
     {"array_too_large_for_32_bits", "struct S { char a[1LL << 40]; };", 1, 19, "larger than"},
+    {"record_too_large_for_32_bits", "struct S { char a[1 << 30]; char b[1 << 30]; };", 1, 1,
+     "record is larger than"},
+    {"a_macro_that_names_itself", "#define A B\n#define B A\nstruct S { int x[A]; };", 3, 18,
+     "names itself"},
+    {"brackets_nested_too_deep",
+     "struct S { char a[" + std::string(300, '(') + "1" + std::string(300, ')') + "]; };", 1, 218,
+     "nests deeper"},
+    {"more_dimensions_than_32",
+     "struct S { char a[1][1][1][1][1][1][1][1][1][1][1][1][1][1][1][1][1][1][1][1][1][1][1][1][1]"
+     "[1][1][1][1][1][1][1][1]; };",
+     1, 114, "at most 32 dimensions"},
 };
 
 class LayoutRefusal : public testing::TestWithParam<Refused> {};

@@ -314,14 +314,18 @@ function kept_text() {
   return new URLSearchParams(window.location.hash.slice(1)).get('struct');
 }
 
-// Keeps text in the address where it fits, with no history entry of its
-// own; says in note where it does not, or the browser refuses it.
+// Keeps text in the address where it fits (null: none, the page's own),
+// with no history entry of its own; says in note where it does not, or
+// the browser refuses it.
 function keep(text, note) {
   let params = new URLSearchParams(window.location.hash.slice(1));
   if (params.get('struct') === text) {
     return;
   }
-  if (encodeURIComponent(text).length > longest_kept) {
+  if (text === null) {
+    params.delete('struct');
+    note.textContent = '';
+  } else if (encodeURIComponent(text).length > longest_kept) {
     params.delete('struct');
     note.textContent = 'This declaration is too long to keep in the page\'s address: a reload starts again ' +
       'from the last one that fitted.';
@@ -352,17 +356,24 @@ export function attach(section, factory) {
   return factory({ print: function () {}, printErr: function () {} }).then(function (module) {
     let draw = function (done) {
       let record = state.answer.records.filter(function (one) { return one.abis; })[0];
+      let started = window.performance.now();
       draw_record(box, record, Number(against_choice.value) || 0);
+      state.draw_ms = window.performance.now() - started;
       if (typeof done === 'function') {
         done();
       }
       section.dataset.drawn = String(++state.drawn);
     };
-    let lay_out = function () {
+    let lay_out = function (typed) {
       let started = window.performance.now();
       let chosen = state.answer && record_choice.selectedIndex >= 0
         ? state.answer.records[record_choice.selectedIndex].name : '';
       let answer = engine_answer(module, text.value, chosen);
+      // Kept once the learner has changed it; the page's own declaration
+      // leaves the address as it was.
+      if (typed === true || kept_text() !== null) {
+        keep(text.value === text.defaultValue ? null : text.value, note);
+      }
       // The engine's own time, and the frame's work with the drawing and
       // its layout, which bench/layout.js reports.
       state.engine_ms = window.performance.now() - started;
@@ -370,7 +381,6 @@ export function attach(section, factory) {
         void box.offsetHeight;
         state.frame_ms = window.performance.now() - started;
       };
-      keep(text.value, note);
       if (answer.refused) {
         // Nothing stale stays drawn.
         state.answer = null;
@@ -420,10 +430,10 @@ export function attach(section, factory) {
       pending = true;
       window.requestAnimationFrame(function () {
         pending = false;
-        lay_out();
+        lay_out(true);
       });
     });
-    record_choice.addEventListener('change', lay_out);
+    record_choice.addEventListener('change', function () { lay_out(false); });
     against_choice.addEventListener('change', draw);
     // Back or Forward to another declaration kept in the address.
     window.addEventListener('hashchange', function () {
