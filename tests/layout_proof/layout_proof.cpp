@@ -1,20 +1,25 @@
 // layout_proof: proves the layout engine against a real compiler without
 // running anything the compiler makes.
 //
-//   layout_proof generate TARGET SEED COUNT > proof.cpp
+//   layout_proof generate TARGET SEED COUNT [RULES] > proof.cpp
 //   <TARGET's compiler> -c proof.cpp -o proof.o
-//   layout_proof check TARGET SEED COUNT proof.o
+//   layout_proof check TARGET SEED COUNT proof.o [RULES]
+//   layout_proof shrink TARGET SEED COUNT proof.o RULES WORK COMPILER...
 //
-// generate writes COUNT random declarations (a seeded generator's, so the
-// same seed gives the same text), each as a learner might write it and as
-// nastily as the rules allow, followed by one constant object that holds,
-// for each declaration's record, its sizeof, alignof and each member's
-// offsetof, and an image of the record with each bit-field set to a
-// pattern whose ends show (its lowest, second and highest bits). check
+// generate writes the rule table's declarations (RULES,
+// tests/layout_rules.txt) and COUNT random ones (a seeded generator's, so
+// the same seed gives the same text), each as a learner might write it
+// and as nastily as the rules allow, followed by one constant object that
+// holds, for each declaration's record, its sizeof, alignof and each
+// member's offsetof, and an image of the record with each bit-field set to
+// a pattern whose ends show (its lowest, second and highest bits). check
 // writes the same declarations again, lays each out with the engine and
 // compares the engine's answers with the compiler's, found in the object
-// file by the object's leading marker. A record that differs is written
-// with its declaration, shrunk to the fewest members that still differ.
+// file by the object's leading marker, and writes each record that differs
+// with both answers. shrink takes the first three that differ and drops
+// their lines one at a time, compiling each smaller form alone in WORK,
+// while the engine still differs, and writes what is left as rules for the
+// table.
 //
 // Exit status: 0 when every record agrees; 1 when one differs; 2 on a
 // wrong command line or an object file without the marker.
@@ -23,6 +28,7 @@
 #include "layout/lay_out.hpp"
 #include "layout/parse.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -497,15 +503,15 @@ bool sets(const layout::MemberLayout &m, const std::string &text) {
     return m.bit_field && !m.path.empty() && !m.shares_storage;
 }
 
-int generate(const std::vector<Entry> &all, const layout::Abi &abi) {
-    std::cout << "#include <stddef.h>\n#include <stdint.h>\n"
-                 "namespace std { using ::size_t; using ::ptrdiff_t; using ::max_align_t; "
-                 "using ::uint16_t; using ::uint32_t; }\n";
+int generate(const std::vector<Entry> &all, const layout::Abi &abi, std::ostream &out) {
+    out << "#include <stddef.h>\n#include <stdint.h>\n"
+           "namespace std { using ::size_t; using ::ptrdiff_t; using ::max_align_t; "
+           "using ::uint16_t; using ::uint32_t; }\n";
     std::vector<std::string> facts;
     std::ostringstream makers;
     for (const Entry &e : all) {
         // A #pragma pack a declaration leaves set ends with it.
-        std::cout << e.text << "#pragma pack()\n";
+        out << e.text << "#pragma pack()\n";
         Laid laid = lay_out_top(e.text, e.record, abi);
         const std::string &s = e.qualified;
         std::string ns;
@@ -540,37 +546,36 @@ int generate(const std::vector<Entry> &all, const layout::Abi &abi) {
         }
         makers << "};\n};\n" << (ns.empty() ? "" : "}\n");
     }
-    std::cout << makers.str();
-    std::cout << "struct Proof {\n    unsigned char head[" << sizeof marker + 4 * facts.size()
-              << "];\n";
+    out << makers.str();
+    out << "struct Proof {\n    unsigned char head[" << sizeof marker + 4 * facts.size() << "];\n";
     for (std::size_t i = 0; i < all.size(); ++i) {
-        std::cout << "    " << all[i].qualified << " i" << i << ";\n";
+        out << "    " << all[i].qualified << " i" << i << ";\n";
     }
-    std::cout << "};\n#define B4(x) (unsigned char)((x) & 255), (unsigned char)(((x) >> 8) & "
-                 "255), (unsigned char)(((x) >> 16) & 255), (unsigned char)(((x) >> 24) & 255)\n";
-    std::cout << "extern const Proof proof;\nconst Proof proof = {{";
+    out << "};\n#define B4(x) (unsigned char)((x) & 255), (unsigned char)(((x) >> 8) & "
+           "255), (unsigned char)(((x) >> 16) & 255), (unsigned char)(((x) >> 24) & 255)\n";
+    out << "extern const Proof proof;\nconst Proof proof = {{";
     for (char c : std::string(marker, sizeof marker)) {
-        std::cout << static_cast<int>(static_cast<unsigned char>(c)) << ",";
+        out << static_cast<int>(static_cast<unsigned char>(c)) << ",";
     }
     for (const std::string &f : facts) {
-        std::cout << "\nB4(" << f << "),";
+        out << "\nB4(" << f << "),";
     }
-    std::cout << "},\n";
+    out << "},\n";
     for (const Entry &e : all) {
-        std::cout << e.facts << "::make(),\n";
+        out << e.facts << "::make(),\n";
     }
-    std::cout << "};\n";
+    out << "};\n";
     // Where each image lies, after the head.
-    std::cout << "extern const unsigned char proof_offsets[];\nconst unsigned char "
-                 "proof_offsets[] = {";
+    out << "extern const unsigned char proof_offsets[];\nconst unsigned char "
+           "proof_offsets[] = {";
     for (char c : std::string(marker, sizeof marker)) {
-        std::cout << static_cast<int>(static_cast<unsigned char>(c)) + 1 << ",";
+        out << static_cast<int>(static_cast<unsigned char>(c)) + 1 << ",";
     }
     for (std::size_t i = 0; i < all.size(); ++i) {
-        std::cout << "\nB4(offsetof(Proof, i" << i << ")),";
+        out << "\nB4(offsetof(Proof, i" << i << ")),";
     }
-    std::cout << "};\n";
-    return std::cout ? 0 : 2;
+    out << "};\n";
+    return out ? 0 : 2;
 }
 
 // Where the bytes of marker (each plus bias) start in object, or npos.
@@ -633,7 +638,12 @@ Answer predict(const Laid &laid, const layout::Abi &abi) {
     return a;
 }
 
-int check(const std::vector<Entry> &all, const layout::Abi &abi, const std::string &path) {
+// Checks the engine against the object file at path: 0 where every record
+// agrees, 1 where one differs, each such record's index added to failures
+// (and, unless quiet, written out with both answers); 2 where the file
+// holds no proof.
+int check(const std::vector<Entry> &all, const layout::Abi &abi, const std::string &path,
+          std::vector<std::size_t> &failures, bool quiet) {
     std::ifstream in(path, std::ios::binary);
     std::string object((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) {
@@ -656,6 +666,10 @@ int check(const std::vector<Entry> &all, const layout::Abi &abi, const std::stri
         theirs.facts.push_back(read4(object, fact_at + 4));
         fact_at += 8;
         if (!laid.ok) {
+            failures.push_back(i);
+            if (quiet) {
+                return 1;
+            }
             std::cerr << e.origin << ": the engine " << laid.why << "\n"
                       << e.text << "the records after it are not checked\n";
             return 1; // the facts after it cannot be told apart
@@ -671,7 +685,8 @@ int check(const std::vector<Entry> &all, const layout::Abi &abi, const std::stri
             static_cast<std::size_t>(std::min<std::uint64_t>(theirs.facts[0], 1u << 20)));
         if (ours.facts != theirs.facts || ours.image != theirs.image) {
             ++failed;
-            if (failed <= 5) {
+            failures.push_back(i);
+            if (failed <= 5 && !quiet) {
                 std::cerr << e.origin << " on " << abi.target << " differs:\n"
                           << e.text << "  compiler: size " << theirs.facts[0] << ", align "
                           << theirs.facts[1] << ", offsets";
@@ -687,23 +702,124 @@ int check(const std::vector<Entry> &all, const layout::Abi &abi, const std::stri
             }
         }
     }
-    std::cout << abi.target << ": " << all.size() - static_cast<std::size_t>(failed) << " of "
-              << all.size() << " records laid out as the compiler lays them out\n";
+    if (!quiet) {
+        std::cout << abi.target << ": " << all.size() - static_cast<std::size_t>(failed) << " of "
+                  << all.size() << " records laid out as the compiler lays them out\n";
+    }
     return failed == 0 ? 0 : 1;
+}
+
+// The declaration of entry e as a rule of the table, its names without the
+// prefix its seed gave them.
+std::string as_rule(const Entry &e, const std::string &name, const std::string &target) {
+    std::string text = e.text;
+    const std::string prefix = e.record.substr(0, e.record.size() - 1); // "P17_"
+    for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at)) {
+        text.erase(at, prefix.size());
+    }
+    return "rule " + name + "\ntarget " + target +
+           "\nsource the random proof, shrunk\ndeclaration\n" + text + "end\n";
+}
+
+// Whether the declaration of rule, alone in a translation unit compiled by
+// compiler in work, still has the engine differ from the compiler; false
+// where the engine or the compiler refuses it.
+bool still_fails(const std::string &rule, const layout::Abi &abi, const std::string &compiler,
+                 const std::string &work) {
+    const std::string rules = work + "/shrink-rules.txt";
+    std::ofstream(rules) << rule;
+    std::string error;
+    std::vector<Entry> one = rule_entries(rules, abi.target, error);
+    // A form the engine refuses is no smaller form of a difference.
+    if (one.empty() || !lay_out_top(one[0].text, one[0].record, abi).ok) {
+        return false;
+    }
+    {
+        std::ofstream source(work + "/shrink.cpp");
+        generate(one, abi, source);
+    }
+    const std::string command = compiler + " -std=c++20 -w -c " + work + "/shrink.cpp -o " + work +
+                                "/shrink.o >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) {
+        return false;
+    }
+    std::vector<std::size_t> failures;
+    return check(one, abi, work + "/shrink.o", failures, true) == 1;
+}
+
+// The declaration's lines, and it without line k.
+std::vector<std::string> lines_of(const std::string &text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The smallest form of failing, a rule of the table, found by dropping one
+// line of its declaration at a time while the engine still differs.
+std::string shrunk(const std::string &failing, const layout::Abi &abi, const std::string &compiler,
+                   const std::string &work) {
+    std::vector<std::string> lines = lines_of(failing);
+    const std::size_t opening = 4; // rule, target, source, declaration
+    for (bool dropped = true; dropped;) {
+        dropped = false;
+        for (std::size_t k = opening; k + 1 < lines.size(); ++k) {
+            std::vector<std::string> fewer = lines;
+            fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(k));
+            std::string candidate;
+            for (const std::string &line : fewer) {
+                candidate += line + "\n";
+            }
+            if (still_fails(candidate, abi, compiler, work)) {
+                lines = fewer;
+                dropped = true;
+                break;
+            }
+        }
+    }
+    std::string out;
+    for (const std::string &line : lines) {
+        out += line + "\n";
+    }
+    return out;
+}
+
+// The first few records of object that differ, each shrunk and written as
+// a rule for tests/layout_rules.txt.
+int shrink(const std::vector<Entry> &all, const layout::Abi &abi, const std::string &object,
+           const std::string &work, const std::string &compiler) {
+    std::vector<std::size_t> failures;
+    if (check(all, abi, object, failures, true) != 1) {
+        std::cerr << "layout_proof: no record of " << object << " differs\n";
+        return 2;
+    }
+    for (std::size_t k = 0; k < failures.size() && k < 3; ++k) {
+        const Entry &e = all[failures[k]];
+        std::string rule = as_rule(e, "shrunk_from_" + std::to_string(failures[k]), abi.target);
+        std::cout << "# " << e.origin << " on " << abi.target << ", shrunk:\n"
+                  << (still_fails(rule, abi, compiler, work) ? shrunk(rule, abi, compiler, work)
+                                                             : rule)
+                  << "\n";
+    }
+    return 1;
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
     const char *usage =
-        "usage: layout_proof generate TARGET SEED COUNT [RULES] | check TARGET SEED COUNT OBJECT "
-        "[RULES]\n";
+        "usage: layout_proof generate TARGET SEED COUNT [RULES]\n"
+        "       layout_proof check TARGET SEED COUNT OBJECT [RULES]\n"
+        "       layout_proof shrink TARGET SEED COUNT OBJECT RULES WORK COMPILER...\n";
     std::vector<std::string> args(argv + 1, argv + argc);
-    const bool generating = !args.empty() && args[0] == "generate";
-    const bool checking = !args.empty() && args[0] == "check";
-    const std::size_t fixed = generating ? 4 : 5;
-    if (!(generating || checking) || args.size() < fixed || args.size() > fixed + 1 ||
-        !layout::find_abi(args[1])) {
+    const std::string verb = args.empty() ? "" : args[0];
+    const std::size_t fixed = verb == "generate" ? 4 : 5;
+    const bool fits = verb == "generate" || verb == "check"
+                          ? args.size() >= fixed && args.size() <= fixed + 1
+                          : verb == "shrink" && args.size() >= 8;
+    if (!fits || !layout::find_abi(args[1])) {
         std::cerr << usage;
         return 2;
     }
@@ -717,5 +833,16 @@ int main(int argc, char **argv) {
         std::cerr << error << "\n";
         return 2;
     }
-    return generating ? generate(all, abi) : check(all, abi, args[4]);
+    if (verb == "generate") {
+        return generate(all, abi, std::cout);
+    }
+    if (verb == "check") {
+        std::vector<std::size_t> failures;
+        return check(all, abi, args[4], failures, false);
+    }
+    std::string compiler;
+    for (std::size_t i = 7; i < args.size(); ++i) {
+        compiler += (i == 7 ? "" : " ") + args[i];
+    }
+    return shrink(all, abi, args[4], args[6], compiler);
 }

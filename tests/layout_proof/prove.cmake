@@ -37,6 +37,13 @@ foreach(seed IN LISTS SEEDS new_seed)
                   RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     list(APPEND failed ${seed})
+    # The first records that differ, each shrunk to the fewest lines that
+    # still differ, as rules for tests/layout_rules.txt.
+    execute_process(COMMAND ${PROOF} shrink ${TARGET} ${seed} ${count} ${object} "${RULES}" ${WORK}
+                            ${COMPILER}
+                    OUTPUT_VARIABLE shrunk)
+    message(STATUS "Shrunk, to keep in tests/layout_rules.txt with the layout the compiler "
+                   "gives (its expect line):\n${shrunk}")
   endif()
 endforeach()
 if(failed)
