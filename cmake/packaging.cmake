@@ -132,7 +132,8 @@ else()
       "bitcalc applies AND, OR or exclusive OR to two 16-bit words and shows
 them as hex bytes and in binary. memlayout shows where an array of records
 lies in memory and what its bytes are. txtsearch counts how often a string
-occurs in a text file, overlapping occurrences included.")
+occurs in a text file, overlapping occurrences included. structlayout shows
+how twelve ABIs lay out the records of a C++ declaration of your own.")
   # The .tar.gz's README, for what was unpacked.
   configure_file(${PROJECT_SOURCE_DIR}/packaging/README-tarball.in ${CMAKE_BINARY_DIR}/README @ONLY)
   # Debian's copyright file and changelog, the latter in Debian's format,
