@@ -137,7 +137,11 @@ std::string records_json(const std::vector<RecordOnAbis> &records, bool whole_ma
             out << "}";
             continue;
         }
-        out << ", \"abis\": [";
+        out << ", \"passed_over\": [";
+        for (std::size_t k = 0; k < rec.layouts[0].passed_over.size(); ++k) {
+            out << (k == 0 ? "" : ", ") << json_string(rec.layouts[0].passed_over[k]);
+        }
+        out << "], \"abis\": [";
         for (std::size_t a = 0; a < all.size(); ++a) {
             const RecordLayout &r = rec.layouts[a];
             // A record's whole bytes for each mask, up to a size a reader

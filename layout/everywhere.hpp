@@ -41,7 +41,8 @@ std::string hex_bytes(const std::vector<unsigned char> &bytes, std::size_t first
 // text as a JSON string.
 std::string json_string(const std::string &text);
 
-// records as one JSON object: {"records": [{"name", "kind", "abis": [{"target",
+// records as one JSON object: {"records": [{"name", "kind", "passed_over"
+// (what takes no room: "a static_assert takes no room"), "abis": [{"target",
 // "words", "checked_by", "group", "size", "align", "members": [{"name", "type",
 // "offset", "size", "align", a base's "base", a bit-field's "bit", "width"
 // and "mask"}], "gaps": [{"offset", "size", "reason"}]}]}]}. A mask is the

@@ -262,6 +262,9 @@ function draw_table(box, abi, heading) {
 function draw_record(box, record, against_index) {
   box.textContent = '';
   let against = record.abis[against_index];
+  if (record.passed_over.length > 0) {
+    box.appendChild(element('p', 'own-passed', 'Passed over: ' + record.passed_over.join('; ') + '.'));
+  }
   let firsts = [];
   record.abis.forEach(function (abi, i) {
     if (abi.group === i) {

@@ -106,7 +106,8 @@ std::string one_byte_json() {
         {"arm64-apple-macos", "a Mac with Apple silicon",
          "as clang 14 lays it out for macOS, compile-only; Apple's own compiler is not run here"},
     };
-    std::string out = "{\"records\": [{\"name\": \"F\", \"kind\": \"struct\", \"abis\": [";
+    std::string out =
+        "{\"records\": [{\"name\": \"F\", \"kind\": \"struct\", \"passed_over\": [], \"abis\": [";
     for (std::size_t i = 0; i < sizeof abis / sizeof abis[0]; ++i) {
         out += std::string(i == 0 ? "" : ", ") + "{\"target\": \"" + abis[i][0] +
                "\", \"words\": \"" + abis[i][1] + "\", \"checked_by\": \"" + abis[i][2] +

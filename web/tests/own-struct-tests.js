@@ -117,6 +117,13 @@ test('a template is refused with its line and column, and nothing stays drawn', 
   assert.strictEqual(await page.evaluate(() => document.querySelector('.own-struct-choices').hidden), true);
 }));
 
+test('what takes no room is said to be passed over', withPage(async (page) => {
+  await type(page, 'struct S {\n  static const int n = 2;\n  int get() const { return x; }\n  int x;\n};');
+  assert.strictEqual(await page.evaluate(() => document.querySelector('.own-passed').textContent),
+    'Passed over: the static member n takes no room; the member function get() takes no room.');
+  assert.strictEqual(group_of(await drawn(page), 'x86_64-linux-gnu').size, 4);
+}));
+
 test('several records: one is chosen, and the declaration is kept across a reload', withPage(async (page) => {
   const text = 'struct A { char c; };\nstruct B { A a; long l; };';
   await type(page, text);
