@@ -5,6 +5,7 @@
 
 #include "layout/lay_out.hpp"
 
+#include "layout/refuse.hpp"
 #include "layout/rules.hpp"
 
 #include <algorithm>
@@ -13,14 +14,6 @@
 
 namespace layout {
 namespace {
-
-struct Refused {
-    Refusal refusal;
-};
-
-[[noreturn]] void refuse(Where where, std::string text, std::string why) {
-    throw Refused{Refusal{where, std::move(text), std::move(why)}};
-}
 
 // The largest object abi's compilers take: half its address space on a
 // 32-bit ABI; far more than any declaration holds on a 64-bit one.

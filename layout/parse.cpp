@@ -7,6 +7,8 @@
 
 #include "layout/parse.hpp"
 
+#include "layout/refuse.hpp"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -18,14 +20,6 @@
 
 namespace layout {
 namespace {
-
-struct Refused {
-    Refusal refusal;
-};
-
-[[noreturn]] void refuse(Where where, std::string text, std::string why) {
-    throw Refused{Refusal{where, std::move(text), std::move(why)}};
-}
 
 struct Token {
     enum class Kind { identifier, number, punctuator, string, pragma_pack, end };
@@ -102,11 +96,15 @@ class Lexer {
         at_line_start_ = true;
     }
 
-    // Skips spaces, line breaks and comments.
-    void skip_blank() {
+    // Skips spaces and comments, and line breaks where across_lines; a
+    // directive's line ends at its first line break.
+    void skip_blank(bool across_lines = true) {
         while (at_ < text_.size()) {
             char c = text_[at_];
             if (c == '\n') {
+                if (!across_lines) {
+                    return;
+                }
                 ++at_;
                 newline();
             } else if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
@@ -132,38 +130,6 @@ class Lexer {
                     refuse(start, "/*", "this comment is never closed");
                 }
                 at_ += 2;
-            } else {
-                return;
-            }
-        }
-    }
-
-    // Skips spaces and comments within one line.
-    void skip_blank_in_line() {
-        while (at_ < text_.size()) {
-            char c = text_[at_];
-            if (c == ' ' || c == '\t' || c == '\r') {
-                ++at_;
-            } else if (c == '\\' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n') {
-                at_ += 2;
-                ++line_;
-                line_start_ = at_;
-            } else if (text_.compare(at_, 2, "//") == 0) {
-                while (at_ < text_.size() && text_[at_] != '\n') {
-                    ++at_;
-                }
-            } else if (text_.compare(at_, 2, "/*") == 0) {
-                std::size_t end = text_.find("*/", at_ + 2);
-                if (end == std::string_view::npos) {
-                    refuse(here(), "/*", "this comment is never closed");
-                }
-                for (std::size_t i = at_; i < end; ++i) {
-                    if (text_[i] == '\n') {
-                        ++line_;
-                        line_start_ = i + 1;
-                    }
-                }
-                at_ = end + 2;
             } else {
                 return;
             }
@@ -320,7 +286,7 @@ class Lexer {
     std::vector<Token> rest_of_line() {
         std::vector<Token> tokens;
         for (;;) {
-            skip_blank_in_line();
+            skip_blank(false);
             if (at_ >= text_.size() || text_[at_] == '\n') {
                 return tokens;
             }
@@ -337,7 +303,7 @@ class Lexer {
     void directive() {
         Where where = here();
         ++at_;
-        skip_blank_in_line();
+        skip_blank(false);
         if (at_ >= text_.size() || text_[at_] == '\n') {
             return; // a null directive
         }

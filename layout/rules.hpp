@@ -4,6 +4,7 @@
 
 #include "layout/abi.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -116,6 +117,24 @@ inline void take(std::vector<EmptyAt> &taken, const std::vector<EmptyAt> &emptie
 
 inline std::uint64_t round_up(std::uint64_t value, std::uint64_t to) {
     return to == 0 ? value : (value + to - 1) / to * to;
+}
+
+// "1 byte", "8 bytes", for a reason's words.
+inline std::string bytes_word(std::uint64_t n) {
+    return std::to_string(n) + (n == 1 ? " byte" : " bytes");
+}
+
+// Sets shape's size from the bytes its members take, or the more its bases
+// need (least), a byte at least, rounded up to its alignment; and the
+// reason for the tail that rounding adds.
+inline void finish_size(Shape &shape, std::uint64_t data, std::uint64_t least) {
+    const std::uint64_t needed = std::max({data, least, std::uint64_t{1}});
+    shape.size = round_up(needed, shape.align);
+    if (shape.size != needed) {
+        shape.tail_reason = "the record's size is rounded up to a multiple of its alignment, " +
+                            bytes_word(shape.align) +
+                            ", so that each element of an array of it is aligned";
+    }
 }
 
 } // namespace layout

@@ -26,10 +26,6 @@ bool spans_too_many_units(std::uint64_t bit, std::uint64_t width, std::uint64_t 
     return (into + width + align_bits - 1) / align_bits > size_bits / align_bits;
 }
 
-std::string bytes_word(std::uint64_t n) {
-    return std::to_string(n) + (n == 1 ? " byte" : " bytes");
-}
-
 } // namespace
 
 // The bases, placed as the Itanium ABI places them; MinGW's too. Returns
@@ -157,24 +153,12 @@ Shape itanium_rules(const std::vector<Item> &items, const RecordRules &record, c
     }
     shape.align = std::max(shape.align, record.record_alignas);
     std::uint64_t data = ((record.is_union ? extent : pos) + 7) / 8;
-    shape.data_size = record.pod ? 0 : data;
     shape.empty = empty;
     if (empty) {
         shape.empties.insert(shape.empties.begin(), EmptyAt{0, record.record});
     }
-    std::uint64_t needed = std::max({data, least, std::uint64_t{1}}); // at least a byte
-    shape.size = round_up(needed, shape.align);
-    if (!record.pod) {
-        shape.data_size = data;
-    } else {
-        shape.data_size = shape.size;
-    }
-    if (shape.size != data) {
-        shape.tail_reason = "the record's size is rounded up to a multiple of its alignment, " +
-                            bytes_word(shape.align) +
-                            ", so that each element of an array of it "
-                            "is aligned";
-    }
+    finish_size(shape, data, least);
+    shape.data_size = record.pod ? shape.size : data;
     return shape;
 }
 

@@ -12,14 +12,6 @@
 #include <string>
 
 namespace layout {
-namespace {
-
-std::string bytes_word(std::uint64_t n) {
-    return std::to_string(n) + (n == 1 ? " byte" : " bytes");
-}
-
-} // namespace
-
 Shape windows_rules(const std::vector<Item> &items, const RecordRules &record, const Abi &abi) {
     const bool msvc = abi.family == Family::msvc;
     Shape shape;
@@ -199,21 +191,13 @@ Shape windows_rules(const std::vector<Item> &items, const RecordRules &record, c
         }
     } else {
         shape.align = std::max(shape.align, record.record_alignas);
-        shape.data_size = record.pod ? 0 : data;
         if (empty) {
             shape.empties.insert(shape.empties.begin(), EmptyAt{0, record.record});
         }
     }
-    data = std::max({data, least, std::uint64_t{1}}); // a C++ object takes a byte at least
-    shape.size = round_up(data, shape.align);
-    if (!msvc && record.pod) {
-        shape.data_size = shape.size;
-    }
-    if (shape.size != data) {
-        shape.tail_reason = "the record's size is rounded up to a multiple of its alignment, " +
-                            bytes_word(shape.align) +
-                            ", so that each element of an array of it "
-                            "is aligned";
+    finish_size(shape, data, least);
+    if (!msvc) {
+        shape.data_size = record.pod ? shape.size : data;
     }
     return shape;
 }
