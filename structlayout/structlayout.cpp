@@ -8,10 +8,14 @@
 // The layouts come from the engine in layout/, which tests/layout_proof
 // checks against each ABI's own compiler.
 //
+// At a Windows console it reads the lines typed up to Ctrl+Z, and where the
+// window is its own, keeps it open at the end until Enter.
+//
 // Exit status: 0 after the layouts; 1 after a one-line message on standard
 // error for a declaration the engine does not take (its line, column and
 // why), an unknown argument, or output that cannot be written.
 
+#include "common/console.hpp"
 #include "layout/abi.hpp"
 #include "layout/everywhere.hpp"
 #include "layout/lay_out.hpp"
@@ -120,15 +124,38 @@ void write_tables(std::ostream &out, const std::vector<RecordOnAbis> &records) {
     }
 }
 
-// All of standard input; a UTF-8 byte order mark at its start dropped.
-std::string read_all(std::istream &in) {
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string all = text.str();
+// The lines typed at a Windows console, up to one that Ctrl+Z opens, each
+// ended by a line feed; false where one is longer than a console line is
+// read (console_line_units).
+bool read_typed(std::string &all) {
+    for (std::string line;;) {
+        const byteview::Typed typed = byteview::read_typed_line(line);
+        if (typed == byteview::Typed::ended) {
+            return true;
+        }
+        if (typed == byteview::Typed::too_long) {
+            return false;
+        }
+        all += line;
+    }
+}
+
+// All of standard input, or the declaration typed at a Windows console; a
+// UTF-8 byte order mark at its start dropped.
+bool read_all(std::istream &in, std::string &all) {
+    if (byteview::typed_at_console()) {
+        if (!read_typed(all)) {
+            return false;
+        }
+    } else {
+        std::ostringstream text;
+        text << in.rdbuf();
+        all = text.str();
+    }
     if (all.compare(0, 3, "\xef\xbb\xbf") == 0) {
         all.erase(0, 3);
     }
-    return all;
+    return true;
 }
 
 // The dialogue, apart from main, which catches what it cannot hold.
@@ -142,15 +169,26 @@ int run(int argc, char **argv) {
             return 1;
         }
     }
-    std::string text = read_all(std::cin);
-    if (std::cin.bad()) {
-        std::cerr << "Failed to read input.\n";
+    // At a window of its own (a double click on Windows), what to do, and
+    // the window kept open at the end until Enter.
+    if (byteview::typed_at_console()) {
+        std::cout << "Type or paste a declaration, then press Ctrl+Z and Enter on a line of its "
+                     "own.\n";
+    }
+    std::string text;
+    const bool read = read_all(std::cin, text);
+    if (!read || std::cin.bad()) {
+        std::cerr << (read ? "Failed to read input.\n"
+                           : "A line of more than " + std::to_string(byteview::console_line_units) +
+                                 " characters cannot be typed here: pipe the declaration in.\n");
+        byteview::hold_own_window();
         return 1;
     }
     std::vector<RecordOnAbis> records;
     layout::Refusal refused;
     if (!layout::lay_out_everywhere(text, records, refused)) {
         std::cerr << layout::refusal_line(refused) << "\n";
+        byteview::hold_own_window();
         return 1;
     }
     if (json) {
@@ -163,6 +201,7 @@ int run(int argc, char **argv) {
         std::cerr << "Failed to write output.\n";
         return 1;
     }
+    byteview::hold_own_window();
     return 0;
 }
 

@@ -188,3 +188,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, Structlayout, testing::ValuesIn(cases()), e2e::c
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Structlayout);
 
 } // namespace
+
+namespace {
+
+// At a Windows console the declaration is the lines typed up to a Ctrl+Z
+// that opens one; a Ctrl+Z inside a line is a character of it.
+TEST(StructlayoutOnWindows, ReadsTheLinesTypedUpToCtrlZ) {
+    using e2e::operator+;
+    const std::vector<unsigned> ctrl_z_enter{0x1a, '\r'};
+    e2e::expect_at_console(
+        "structlayout", {},
+        {false, "", e2e::keys_of("struct S {\rchar c; double d;\r};\r") + ctrl_z_enter},
+        "       4      8      4  d (double)\n", "", 0);
+    e2e::expect_at_console(
+        "structlayout", {},
+        {false, "", e2e::keys_of("struct S { char c; };") + ctrl_z_enter + ctrl_z_enter}, "",
+        "Line 1, column 22, at '\x1a': this character is not C++\n", 1);
+}
+
+} // namespace
