@@ -378,12 +378,17 @@ function(add_other_target_runs programs_dir runner)
     add_e2e_run(${runner} ${run} web ${CMAKE_BINARY_DIR}/web/bin ${CMAKE_BINARY_DIR}/web/tests web
                 "${BYTEVIEW_NODE} ${PROJECT_SOURCE_DIR}/web/tests/launch.js" ""
                 PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 120)
-    # What only the page shows, against the native programs (web/tests/page-tests.js):
-    # alone, since its files of hundreds of MiB and GiB, read in a browser
-    # beside seven other tests on two cores, took it past a quarter of an hour.
-    add_test(NAME ${run}.page COMMAND ${BYTEVIEW_NODE} --test ${PROJECT_SOURCE_DIR}/web/tests/page-tests.js)
-    set_tests_properties(${run}.page PROPERTIES RUN_SERIAL ON TIMEOUT 1200 ENVIRONMENT
-      "BYTEVIEW_PAGE=${CMAKE_BINARY_DIR}/web/web/index.html;BYTEVIEW_NATIVE_BIN=${programs_dir};${environment}")
+    # What only the page shows, against the native programs: a test of each
+    # part of the page, <run>.page.<part>, from web/tests/<part>-tests.js;
+    # each alone, since their files of hundreds of MiB and GiB, read in a
+    # browser beside seven other tests on two cores, took them past a quarter
+    # of an hour.
+    foreach(part page terminal reads bitcalc map float record builds txtsearch)
+      add_test(NAME ${run}.page.${part}
+               COMMAND ${BYTEVIEW_NODE} --test ${PROJECT_SOURCE_DIR}/web/tests/${part}-tests.js)
+      set_tests_properties(${run}.page.${part} PROPERTIES RUN_SERIAL ON TIMEOUT 1200 ENVIRONMENT
+        "BYTEVIEW_PAGE=${CMAKE_BINARY_DIR}/web/web/index.html;BYTEVIEW_NATIVE_BIN=${programs_dir};${environment}")
+    endforeach()
     # "Your own struct", laid out by the layout engine's web build.
     add_test(NAME ${run}.own-struct
              COMMAND ${BYTEVIEW_NODE} --test ${PROJECT_SOURCE_DIR}/web/tests/own-struct-tests.js)

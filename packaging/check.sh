@@ -198,7 +198,8 @@ mkdir "$scratch/web" && (cd "$scratch/web" && unzip -q "$web")
 page=$scratch/web/byteview-$version-web/index.html
 expect "web zip top" "$(ls -A "$(dirname "$page")" | tr '\n' ' ')" "LICENSE.txt README.txt index.html "
 if [ -d web/tests/node_modules/playwright-core ] && BYTEVIEW_PAGE=$page \
-  node --test --test-name-pattern='from disk|byte map|grid|flagged' web/tests/page-tests.js >"$scratch/web.log" 2>&1; then
+  node --test --test-concurrency=1 --test-name-pattern='from disk|byte map|grid|flagged' \
+    web/tests/page-tests.js web/tests/map-tests.js web/tests/bitcalc-tests.js web/tests/reads-tests.js >"$scratch/web.log" 2>&1; then
   echo "ok   the web zip's page runs a dialogue of each program, from disk and served, and explains memlayout's and bitcalc's output"
 else
   cat "$scratch/web.log" >&2 || true

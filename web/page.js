@@ -192,7 +192,7 @@ let typed_from_address = function (starting) {
 };
 typed_from_address(true);
 window.addEventListener('hashchange', function () { typed_from_address(false); });
-// The page's handles for its tests (web/tests/page-tests.js), which nothing
+// The page's handles for its tests (web/tests/*-tests.js), which nothing
 // in the page reads: the terminals, and the explanations' own functions.
 window.byteviewTerminals = terminals;
 window.byteviewOwnStruct = own_struct;

@@ -8,11 +8,8 @@
 'use strict';
 
 const assert = require('assert');
-const path = require('path');
 const test = require('node:test');
-const { openPage } = require('./page.js');
-
-const pageFile = path.resolve(process.env.BYTEVIEW_PAGE || 'index.html');
+const { openPage, pageFile } = require('./page.js');
 
 function withPage(body) {
   return async (t) => {

@@ -1,10 +1,20 @@
 // The page as the browser tests see it: opened in a headless browser, each
-// program's section, and what its terminal showed.
+// program's section, what its terminal showed, and the steps the tests of
+// every part of the page share (typing answers, running again, picking
+// files, reading the map).
 'use strict';
 
+const assert = require('assert');
+const { spawnSync } = require('child_process');
 const path = require('path');
 const { pathToFileURL } = require('url');
-const { launch } = require('./engines.js');
+const { engineName, lacks, launch } = require('./engines.js');
+
+// The page under test, the native programs its answers are checked
+// against, and the engine it runs in.
+const pageFile = path.resolve(process.env.BYTEVIEW_PAGE || 'index.html');
+const nativeBin = process.env.BYTEVIEW_NATIVE_BIN;
+const engine = engineName();
 
 // The page at file (or at an http: address), loaded, with its three
 // programs started, in the engine BYTEVIEW_ENGINE names (engines.js);
@@ -44,4 +54,121 @@ async function readTerminal(section) {
   });
 }
 
-module.exports = { openPage, programSection, readTerminal };
+// Whether the engine's driver can take step (engines.js names them); where
+// it cannot, a skipped subtest of t, named what, says why.
+async function can(t, step, what) {
+  const reason = lacks(step);
+  if (reason) {
+    await t.test(what, { skip: reason }, () => {});
+  }
+  return !reason;
+}
+
+// What the native program does with input, run in folder.
+function native(program, input, folder) {
+  const run = spawnSync(path.join(nativeBin, program), [], { input, cwd: folder, maxBuffer: 1 << 26 });
+  return { out: run.stdout.toString('utf8'), err: run.stderr.toString('utf8'), status: run.status };
+}
+
+async function ended(section) {
+  await section.locator(':scope[data-exit-status]').waitFor({ timeout: 120000 });
+  return readTerminal(section);
+}
+
+// Types each answer into program's terminal, Enter after each, while the
+// program runs.
+async function answer(page, program, answers) {
+  const section = programSection(page, program);
+  const line = section.locator('input.line');
+  for (const text of answers) {
+    if ((await section.getAttribute('data-state')) !== 'running') {
+      break;
+    }
+    await line.fill(text);
+    await line.press('Enter');
+  }
+}
+
+// Starts program's run again, and returns its section once the new run is
+// going (or, for memlayout, may have ended).
+async function restart(page, program) {
+  const section = programSection(page, program);
+  const before = Number(await section.getAttribute('data-run'));
+  await section.locator('button.run').click();
+  await page.waitForFunction(([name, run]) =>
+    Number(document.querySelector(`section[data-program="${name}"]`).dataset.run) > run, [program, before]);
+  return section;
+}
+
+function withPage(body) {
+  return async (t) => {
+    const { browser, page } = await openPage(pageFile);
+    try {
+      await body(page, t);
+      assert.deepStrictEqual(page.byteviewErrors, [], 'errors in the page');
+    } finally {
+      await browser.close();
+    }
+  };
+}
+
+// memlayout's map, as the page drew it: each record's fields with their
+// bytes, marks and decoded values, and the standalone name's bytes.
+async function readMap(section) {
+  await section.locator('.explain:not([hidden]) .map-record').first().waitFor({ timeout: 60000 });
+  return section.evaluate((element) => {
+    const cells = (node) => Array.from(node.querySelectorAll('.byte'), (cell) => parseInt(cell.textContent, 16));
+    const records = Array.from(element.querySelectorAll('.map-record[data-record]'), (record) => ({
+      bytes: cells(record),
+      fields: Array.from(record.querySelectorAll('.map-field'), (field) => ({
+        name: field.dataset.field,
+        offset: Number(field.dataset.offset),
+        value: field.dataset.value,
+        where: field.dataset.where,
+        spare: field.querySelectorAll('.unit-bits .spare').length,
+        marked: field.querySelectorAll('.unit-bits .field-bit').length,
+      })),
+    }));
+    return { records, name: cells(element.querySelector('.map-record.standalone')) };
+  });
+}
+
+// Picks the files at paths in txtsearch's picker and waits until the page
+// lists them.
+async function pick(page, paths) {
+  const txtsearch = programSection(page, 'txtsearch');
+  const before = Number(await txtsearch.getAttribute('data-files'));
+  await txtsearch.locator('input.pick').setInputFiles(paths);
+  await page.waitForFunction((count) =>
+    Number(document.querySelector('section[data-program="txtsearch"]').dataset.files) >= count,
+  before + 1);
+  return txtsearch;
+}
+
+// Picks file again, and waits until the list shows it unmarked.
+async function pickAgain(page, file) {
+  const txtsearch = programSection(page, 'txtsearch');
+  await txtsearch.locator('input.pick').setInputFiles([file]);
+  await txtsearch.locator(`.files li[data-name="${path.basename(file)}"]:not([data-changed])`).waitFor();
+}
+
+// The status and the waiting flag the tests wait on, read in the same task
+// as what is done in the page, before anything else can change them.
+async function statusAfter(section, action) {
+  return section.evaluate((element, action) => {
+    const line = element.querySelector('input.line');
+    if (action === 'run again') {
+      element.querySelector('button.run').click();
+    } else {
+      line.value = action;
+      line.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
+    }
+    return [element.querySelector('.status').textContent, element.dataset.waiting];
+  }, action);
+}
+
+
+module.exports = {
+  openPage, programSection, readTerminal, pageFile, nativeBin, engine,
+  can, native, ended, answer, restart, withPage, readMap, pick, pickAgain, statusAfter,
+};

@@ -1,0 +1,64 @@
+// The float taken apart (web/memlayout-float.js): its three groups of bits
+// as switches, and a value typed shown as the float it becomes.
+//
+//   BYTEVIEW_ENGINE=<chromium|firefox|webkit> BYTEVIEW_PAGE=<index.html> \
+//     BYTEVIEW_NATIVE_BIN=<folder of the native programs> node --test float-tests.js
+//
+// A step that the engine's driver cannot take is a skipped subtest named for
+// it, with the driver's reason; an outcome that differs by engine is written
+// for each engine.
+'use strict';
+
+const assert = require('assert');
+const test = require('node:test');
+const { programSection, withPage, readMap } = require('./page.js');
+
+test('the float taken apart: three groups of bits, each a switch; a value typed shown as the float it becomes, exactly, with its error, its class and its neighbours', withPage(async (page) => {
+  const memlayout = programSection(page, 'memlayout');
+  await readMap(memlayout);
+  const apart = memlayout.locator('.float-apart');
+  await apart.waitFor();
+  const read = () => apart.evaluate((box) => ({
+    bits: box.querySelector('[data-bits]').dataset.bits,
+    groups: box.querySelector('.float-groups').textContent,
+    value: box.querySelector('.float-value').textContent,
+    next: box.querySelector('.float-next').textContent,
+    said: box.querySelector('.float-said').textContent,
+  }));
+  const type = (text) => apart.locator('.float-typed').evaluate((input, text) => {
+    input.value = text;
+    input.dispatchEvent(new Event('change', { bubbles: true }));
+  }, text);
+  let got = await read();
+  assert.deepStrictEqual([got.bits, got.groups, got.value], ['0x4059999a',
+    'sign 0; exponent 10000000 = 128, less the bias 127: 1; fraction 0x59999a, so 1 + 5872026 / 8388608',
+    'The float: 0x4059999a, 3.400000095367431640625, a normal number.']);
+  assert.strictEqual(await apart.locator('.bit-switch').count(), 32);
+  assert.strictEqual(await apart.locator('.float-exponent .bit-switch').first().getAttribute('aria-label'),
+    'bit 30 of the float, exponent: 1');
+  await type('0.1');
+  got = await read();
+  assert.strictEqual(got.value, 'The float: 0x3dcccccd, 0.100000001490116119384765625, a normal number.');
+  assert.strictEqual(got.next, 'The next float down: 0x3dcccccc, 0.0999999940395355224609375, a normal number; ' +
+    'up: 0x3dccccce, 0.10000000894069671630859375, a normal number.');
+  assert.match(got.said, /^0\.1 is stored as 0x3dcccccd, 1\.49011611\d*e-9 more than the double 0\.1 reads as\.$/);
+  for (const [typed, bits, value] of [
+    ['inf', '0x7f800000', 'infinity'], ['nan', '0x7fc00000', 'not a number'], ['-0', '0x80000000', '\u22120, zero'],
+    ['1e-45', '0x00000001', '0.00000000000000000000000000000000000000000000140129846432481707092372958328991613128026194187651577175706828388979108268586060148663818836212158203125, a subnormal number'],
+  ]) {
+    await type(typed);
+    got = await read();
+    assert.deepStrictEqual([got.bits, got.value], [bits, `The float: ${bits}, ${value}.`], typed);
+  }
+  await type('0.1x');
+  assert.strictEqual((await read()).said, '"0.1x" is not a number std::strtof reads whole.');
+  // A switch: the sign bit of 1e-45's float.
+  await apart.locator('.bit-switch[data-bit="31"]').click();
+  got = await read();
+  assert.strictEqual(got.bits, '0x80000001');
+  assert.match(got.value, /^The float: 0x80000001, \u22120\.000000000000000000000000000000000000000000001401298/);
+  // Each record's float a choice away: students[1]'s 3.7f.
+  await apart.locator('.float-choice').selectOption('1');
+  got = await read();
+  assert.deepStrictEqual([got.bits, got.value], ['0x406ccccd', 'The float: 0x406ccccd, 3.7000000476837158203125, a normal number.']);
+}));

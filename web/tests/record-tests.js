@@ -1,0 +1,85 @@
+// Change the record (web/memlayout-edit.js): a learner's values stored on
+// every build, with the bytes each build's own compiler stores, and each
+// conversion said.
+//
+//   BYTEVIEW_ENGINE=<chromium|firefox|webkit> BYTEVIEW_PAGE=<index.html> \
+//     BYTEVIEW_NATIVE_BIN=<folder of the native programs> node --test record-tests.js
+//
+// A step that the engine's driver cannot take is a skipped subtest named for
+// it, with the driver's reason; an outcome that differs by engine is written
+// for each engine.
+'use strict';
+
+const assert = require('assert');
+const test = require('node:test');
+const { withPage } = require('./page.js');
+
+test('each build\'s record of a learner\'s values: the page\'s bytes are those each build\'s own compiler stores', withPage(async (page) => {
+  const builds = page.locator('section.builds');
+  await builds.locator(':scope[data-builds="ready"]').waitFor();
+  // Each build's memlayout-layout wrote, from its own compiler, the bytes
+  // of a table of values (web/layouts/, checked by its <run>.layout test).
+  const compared = await page.evaluate(async () => {
+    const rows = [];
+    for (const build of window.byteviewLayouts) {
+      for (const row of build.layout.stored) {
+        const records = await window.byteviewExplain.records_for(row);
+        rows.push([build.id, row.name, records[build.id].map((b) => b.toString(16).padStart(2, '0')).join(' '), row.bytes]);
+      }
+    }
+    return rows;
+  });
+  assert.strictEqual(compared.length, 8 * 4);
+  for (const [build, name, got, want] of compared) {
+    assert.strictEqual(got, want, `${build}, ${name}`);
+  }
+}));
+
+test('Change the record: each value redrawn on every build at once, each conversion said', withPage(async (page) => {
+  const builds = page.locator('section.builds');
+  await builds.locator(':scope[data-builds="ready"]').waitFor();
+  const edit = builds.locator('.edit-record');
+  const set = (field, value) => edit.locator(`input[data-field="${field}"]`).evaluate((input, value) => {
+    input.value = value;
+    input.dispatchEvent(new Event('input', { bubbles: true }));
+  }, value);
+  const read = () => edit.evaluate((box) => ({
+    notes: Object.fromEntries(Array.from(box.querySelectorAll('.edit-note'), (note) => [note.dataset.field, note.textContent])),
+    rows: Object.fromEntries(Array.from(box.querySelectorAll('.edit-row'), (row) => [row.dataset.build,
+      Array.from(row.querySelectorAll('.byte'), (cell) => cell.textContent + (cell.classList.contains('differs') ? '!' : ''))])),
+    order: Array.from(box.querySelectorAll('.edit-row'), (row) => row.dataset.build),
+    said: box.querySelector('.edit-said').textContent,
+  }));
+  let got = await read();
+  assert.strictEqual(got.order[0], 'windows-x86');
+  assert.deepStrictEqual(got.rows['windows-x86'].slice(18, 20), ['e3', '07']);
+  // Each gap with its reason.
+  assert.deepStrictEqual(await edit.locator('.edit-row[data-build="linux-x86-64"] .edit-gap').evaluateAll((gaps) =>
+    gaps.map((gap) => gap.textContent)), ['alignment gap: year_of_admission is a uint16_t, aligned to 2, so byte 17 is left unused']);
+  await set('year_of_admission', '70000');
+  got = await read();
+  assert.strictEqual(got.notes.year_of_admission, '70000 is stored as 4464 (70000 \u2212 65536) in a uint16_t');
+  assert.deepStrictEqual(got.rows['windows-x86'].slice(18, 20), ['70', '11']);
+  assert.deepStrictEqual(got.rows['linux-s390x'].slice(18, 20), ['11!', '70!']);
+  await set('average_score', '0.1');
+  await set('gender', '3');
+  await set('name', 'caf\u00e9 and a name too long');
+  got = await read();
+  assert.strictEqual(got.notes.average_score, '0.1 is stored as the float 0.100000001490116119384765625');
+  assert.strictEqual(got.notes.gender, '3 is stored as 1 in a 1-bit field');
+  assert.strictEqual(got.notes.name, 'cut to 16 bytes and its NUL; its characters past ASCII are their UTF-8 bytes, ' +
+    '63 61 66 c3 a9 20 61 6e 64 20 61 20 6e 61 6d 65');
+  await set('completed_courses', 'lots');
+  assert.match((await read()).said, /^completed_courses: not a value that field takes/);
+  await set('completed_courses', '-1');
+  // Kept in the address: the page opened afresh at it shows the same record.
+  const address = await page.evaluate(() => window.location.href);
+  await page.goto('about:blank');
+  await page.goto(address);
+  await page.waitForFunction(() => window.byteviewTerminals !== undefined);
+  await builds.locator(':scope[data-builds="ready"]').waitFor();
+  got = await read();
+  assert.strictEqual(await edit.locator('input[data-field="year_of_admission"]').inputValue(), '70000');
+  assert.strictEqual(got.notes.completed_courses, '\u22121 is stored as 4294967295 (\u22121 + 4294967296) in an unsigned int');
+  assert.deepStrictEqual(got.rows['windows-x86'].slice(18, 20), ['70', '11']);
+}));
