@@ -92,8 +92,10 @@ inline bool read_utf16le_unit(std::istream &in, wchar_t &unit) {
 // Reads the next line of piped answers from in, up to and including its
 // line feed (the last line may have none), into line, keeping at most keep
 // bytes as they come, or UTF-16LE units, each a byte or more of UTF-8; at
-// the first read it looks for a byte order mark first. Returns false when
-// input has ended before any byte of the line.
+// the first read it looks for a byte order mark first. The line's end, LF
+// or CR LF, counts against no bound, in either encoding: only a line with
+// more than keep before it is too long. Returns false when input has ended
+// before any byte of the line.
 inline bool read_piped_line(std::istream &in, PipedInput &piped, PipedLine &line,
                             std::size_t keep) {
     line.text.clear();
@@ -110,7 +112,11 @@ inline bool read_piped_line(std::istream &in, PipedInput &piped, PipedLine &line
                 return true;
             }
         }
-        const int next = in.peek();
+        int next = in.peek();
+        if (next == '\r') {
+            line.text += static_cast<char>(in.get());
+            next = in.peek();
+        }
         if (next == '\n') {
             line.text += static_cast<char>(in.get());
         } else if (next != EOF) {
@@ -123,7 +129,9 @@ inline bool read_piped_line(std::istream &in, PipedInput &piped, PipedLine &line
     bool any = false;
     for (wchar_t unit = 0; read_utf16le_unit(in, unit);) {
         any = true;
-        if (units.size() < keep) {
+        const bool ends_at_bound =
+            !line.too_long && (unit == L'\n' || (unit == L'\r' && units.size() == keep));
+        if (units.size() < keep || ends_at_bound) {
             units += unit;
         } else {
             line.too_long = true;

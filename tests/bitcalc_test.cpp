@@ -297,12 +297,16 @@ TEST(PipedText, AnswersAreReadALineAtATime) {
     const std::size_t none = std::string::npos;
     const std::size_t kept = 64;
     const std::string longest(kept, 'a');
-    std::u16string too_long_units(kept + 3, u'b');
-    std::string too_long_utf16 = "\xff\xfe";
-    for (char16_t unit : too_long_units + u"\n2") {
-        too_long_utf16 += static_cast<char>(unit & 0xff);
-        too_long_utf16 += static_cast<char>(unit >> 8);
-    }
+    const auto utf16le = [](const std::u16string &units) {
+        std::string bytes = "\xff\xfe";
+        for (char16_t unit : units) {
+            bytes += static_cast<char>(unit & 0xff);
+            bytes += static_cast<char>(unit >> 8);
+        }
+        return bytes;
+    };
+    const std::u16string longest_units(kept, u'b');
+    const std::string longest_b(kept, 'b');
     std::string e_acutes_then_lone = "\xff\xfe";
     for (int i = 0; i < 50; ++i) {
         e_acutes_then_lone += std::string("\xe9\0", 2);
@@ -364,11 +368,36 @@ TEST(PipedText, AnswersAreReadALineAtATime) {
          {longest, "2"},
          none,
          true},
-        {"a longer line of UTF-16LE units",
-         too_long_utf16,
-         {std::string(kept, 'b'), "2"},
+        {"the longest line kept, whole, with CR LF",
+         longest + "\r\n2",
+         {longest + "\r\n", "2"},
+         none,
+         false},
+        {"the longest line kept, then a CR and more: too long",
+         longest + "\rb\n2",
+         {longest + "\r", "2"},
          none,
          true},
+        {"a longer line of UTF-16LE units",
+         utf16le(longest_units + u"bbb\n2"),
+         {longest_b, "2"},
+         none,
+         true},
+        {"the longest line of UTF-16LE units kept, whole",
+         utf16le(longest_units + u"\n2"),
+         {longest_b + "\n", "2"},
+         none,
+         false},
+        {"the longest line of UTF-16LE units, then a CR and more: too long",
+         utf16le(longest_units + u"\rb\n2"),
+         {longest_b + "\r", "2"},
+         none,
+         true},
+        {"the longest line of UTF-16LE units kept, whole, with CR LF",
+         utf16le(longest_units + u"\r\n2"),
+         {longest_b + "\r\n", "2"},
+         none,
+         false},
     };
     for (const auto &row : table) {
         SCOPED_TRACE(row.what);
@@ -398,9 +427,10 @@ namespace {
 
 // Piped answers on Windows are gathered a line at a time: blank lines that
 // are used up are let go, so that what is held stays a line's worth
-// however many blank lines come first; and a line longer than is kept is
-// no answer.
+// however many blank lines come first; a line of 16 MiB before its line
+// end is kept, and a longer one is no answer, not even the part of it kept.
 TEST(GatheredAnswers, HoldOnlyWhatIsNotUsedUp) {
+    const std::size_t mib = std::size_t{1} << 20;
     std::string blank_lines;
     for (int i = 0; i < 2000; ++i) {
         blank_lines += std::string(999, ' ') + "\n";
@@ -410,10 +440,14 @@ TEST(GatheredAnswers, HoldOnlyWhatIsNotUsedUp) {
         std::string input;
         bool read;
         std::uint16_t operand;
+        std::size_t held;
     } table[] = {
-        {"2000 blank lines, then the operand", blank_lines + "240 ^ 15\n", true, 240},
-        {"an operand after more blanks than a line keeps",
-         std::string(piped_line_kept, ' ') + "240\n", false, 0},
+        {"2000 blank lines, then the operand", blank_lines + "240 ^ 15\n", true, 240, 1000},
+        {"an operand after 16 MiB less 3 of zeros, with CR LF",
+         std::string(16 * mib - 3, '0') + "240\r\n", true, 240, 16 * mib + 2},
+        {"an operand after 16 MiB of blanks", std::string(16 * mib, ' ') + "240\n", false, 0, 1000},
+        {"an operand, then blanks past 16 MiB", "240" + std::string(16 * mib, ' ') + "\n", false, 0,
+         1000},
     };
     for (const auto &row : table) {
         SCOPED_TRACE(row.what);
@@ -428,7 +462,7 @@ TEST(GatheredAnswers, HoldOnlyWhatIsNotUsedUp) {
         std::cin.rdbuf(saved);
         EXPECT_EQ(read, row.read);
         EXPECT_EQ(operand, row.operand);
-        EXPECT_LE(answers.text.str().size(), std::size_t{1000}) << "held";
+        EXPECT_LE(answers.text.str().size(), row.held) << "held";
     }
 }
 
