@@ -1,7 +1,8 @@
 // What the page's explanations and lists build with (bitcalc-grid.js,
 // memlayout-map.js, memlayout-builds.js, txtsearch-count.js,
 // picked-files.js): an element with a class and a text, a byte as the
-// programs write one, two lowercase hex digits, and a count of a unit.
+// programs write one, two lowercase hex digits, a count of a unit, and a
+// type's name after its article.
 export function element(tag, className, text) {
   let node = document.createElement(tag);
   if (className) {
@@ -20,4 +21,10 @@ export function hex_byte(value) {
 // '1 byte', '2 bytes', '1,048,576 bytes'.
 export function plural(count, unit) {
   return count.toLocaleString('en') + ' ' + unit + (count === 1 ? '' : 's');
+}
+
+// 'a uint16_t', 'an unsigned int', 'an int': the article as the type's
+// name is said.
+export function a_type(type) {
+  return (/^(unsigned|[aeio])/.test(type) ? 'an ' : 'a ') + type;
 }

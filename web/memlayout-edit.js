@@ -5,7 +5,7 @@
 // with the program's own code (memlayout_fill, layout_web.inc, as
 // fill_from_values converts them); every other build's bytes are that
 // record's field values placed as its own layout says (offset, size, byte
-// order, the gender bit's place), each number laid out by bytes_of. What
+// order, the gender bit's place), each number laid out by bytes_in_order. What
 // each conversion did is said beside its field, and the values are kept
 // in the page's address.
 //
@@ -13,11 +13,11 @@
 //                                     memlayout, all the builds
 //                                     (memlayout-builds.js)
 //   records_for(module, all, values)  each build's bytes for values, by id
-import { element, hex_byte } from './elements.js';
+import { a_type, element, hex_byte } from './elements.js';
 import { groups } from './memlayout-report.js';
-import { bytes_of, unsigned_of } from './memlayout-words.js';
+import { bytes_in_order, unsigned_of } from './memlayout-words.js';
 import { gap_reason } from './memlayout-map.js';
-import { decimal } from './memlayout-float.js';
+import { exact } from './ieee754.js';
 
 // The fields a learner edits, in the record's order.
 const edited = ['name', 'year_of_admission', 'average_score', 'gender', 'completed_courses'];
@@ -59,9 +59,9 @@ function placed(web, web_bytes, build) {
       laid = theirs;
     } else if (field.kind === 'bit-field') {
       let bit = (unsigned_of(theirs, web.layout.little_endian) >> BigInt(web.layout.gender_bit)) & 1n;
-      laid = bytes_of(bit << BigInt(build.layout.gender_bit), field.size, build.layout.little_endian);
+      laid = bytes_in_order(bit << BigInt(build.layout.gender_bit), field.size, build.layout.little_endian);
     } else {
-      laid = bytes_of(unsigned_of(theirs, web.layout.little_endian), field.size, build.layout.little_endian);
+      laid = bytes_in_order(unsigned_of(theirs, web.layout.little_endian), field.size, build.layout.little_endian);
     }
     laid.forEach(function (byte, i) { bytes[field.offset + i] = byte; });
   });
@@ -95,8 +95,10 @@ function conversion(field, typed, bytes, layout) {
     return words.join('; ');
   }
   if (field.kind === 'float') {
-    let value = decimal(Number(unsigned_of(own, layout.little_endian)));
-    return value === typed ? '' : typed + ' is stored as the float ' + value;
+    let value = exact(unsigned_of(own, layout.little_endian), 8 * field.size);
+    let what = field.size === 4 ? 'float' : 'double';
+    return value === typed ? '' : typed + ' is stored as ' +
+      (value === 'not a number' ? 'a NaN' : 'the ' + what + ' ' + value);
   }
   let stored = unsigned_of(own, layout.little_endian);
   if (field.kind === 'bit-field') {
@@ -111,7 +113,7 @@ function conversion(field, typed, bytes, layout) {
   let how = times === 1n ? ' \u2212 ' + span : times === -1n ? ' + ' + span
     : times > 0n ? ' \u2212 ' + times + ' \u00d7 ' + span : ' + ' + -times + ' \u00d7 ' + span;
   return typed.replace('-', '\u2212') + ' is stored as ' + stored + ' (' + typed.replace('-', '\u2212') + how +
-    ') in ' + (/^(unsigned|[aeio])/.test(field.type) ? 'an ' : 'a ') + field.type;
+    ') in ' + a_type(field.type);
 }
 
 // The record of every build as rows of byte cells.

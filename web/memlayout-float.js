@@ -11,6 +11,7 @@
 //                                      choice away; module an instance of
 //                                      memlayout
 import { element } from './elements.js';
+import { exact, parts } from './ieee754.js';
 
 // The float's own words, from the module.
 function account(module, bits) {
@@ -26,31 +27,16 @@ function word(bits) {
   return '0x' + bits.toString(16).padStart(8, '0');
 }
 
-// A float's value in decimal, every digit: its significand times a power
-// of two, which a power of ten's digits hold exactly.
-export function decimal(bits) {
-  let sign = bits >>> 31 ? '\u2212' : '';
-  let exponent = (bits >>> 23) & 0xff;
-  let fraction = bits & 0x7fffff;
-  let significand = BigInt(exponent === 0 ? fraction : fraction | 0x800000);
-  let power = (exponent === 0 ? 1 : exponent) - 127 - 23;
-  if (power >= 0) {
-    return sign + (significand << BigInt(power)).toString();
-  }
-  let digits = (significand * 5n ** BigInt(-power)).toString().padStart(-power + 1, '0');
-  let text = digits.slice(0, digits.length + power) + '.' + digits.slice(digits.length + power);
-  return sign + text.replace(/0+$/, '').replace(/\.$/, '');
-}
-
 // The value of a float's word, in words: its digits and its class.
 function value_words(module, bits) {
   let facts = account(module, bits);
+  let value = exact(BigInt(bits), 32);
   let words = {
-    normal: decimal(bits) + ', a normal number',
-    subnormal: decimal(bits) + ', a subnormal number',
-    zero: decimal(bits) + ', zero',
-    infinity: (bits >>> 31 ? '\u2212' : '') + 'infinity',
-    NaN: 'not a number',
+    normal: value + ', a normal number',
+    subnormal: value + ', a subnormal number',
+    zero: value + ', zero',
+    infinity: value,
+    NaN: value,
   };
   return { facts: facts, text: word(bits) + ', ' + words[facts.kind] };
 }
@@ -78,14 +64,12 @@ function groups(bits, flip) {
 // What each group holds: the sign, the exponent's bits to its power, the
 // fraction's word to the significand.
 function group_words(bits) {
-  let exponent = (bits >>> 23) & 0xff;
-  let fraction = bits & 0x7fffff;
-  let lead = exponent === 0 ? 0 : 1;
-  let power = exponent === 0 ? 1 - 127 : exponent - 127;
-  return 'sign ' + (bits >>> 31) + '; exponent ' + exponent.toString(2).padStart(8, '0') + ' = ' + exponent +
-    (exponent === 255 ? ', all 1s' : ', less the bias 127: ' + String(power).replace('-', '\u2212') +
-      (exponent === 0 ? ' (a subnormal\'s or zero\'s: 1 \u2212 127)' : '')) + '; fraction 0x' +
-    fraction.toString(16) + (exponent === 255 ? '' : ', so ' + lead + ' + ' + fraction + ' / 8388608');
+  let p = parts(BigInt(bits), 32);
+  let whole = 1n << BigInt(p.fraction_bits);
+  return 'sign ' + p.sign + '; exponent ' + p.stored.toString(2).padStart(p.exponent_bits, '0') + ' = ' + p.stored +
+    (p.all_ones ? ', all 1s' : ', less the bias ' + p.bias + ': ' + String(p.power).replace('-', '\u2212') +
+      (p.stored === 0 ? ' (a subnormal\'s or zero\'s: 1 \u2212 ' + p.bias + ')' : '')) + '; fraction 0x' +
+    p.fraction.toString(16) + (p.all_ones ? '' : ', so ' + p.lead + ' + ' + p.fraction + ' / ' + whole);
 }
 
 export function float_apart(box, module, floats) {

@@ -18,7 +18,7 @@
 //                                     float taken apart (memlayout-float.js)
 //   record(box, bytes, layout, heading, note, differs)
 //                                     one record alone, of any build
-import { element, hex_byte } from './elements.js';
+import { a_type, element, hex_byte } from './elements.js';
 import { address_text, groups } from './memlayout-report.js';
 import { decode, order_words, unsigned_of } from './memlayout-words.js';
 import { place_detail, roving_focus } from './memlayout-keys.js';
@@ -34,7 +34,7 @@ export function gap_reason(runs, at, layout) {
   let next = runs[at + 1] && runs[at + 1].field;
   if (next) {
     let type = next.kind === 'text' ? next.type + '[' + next.size + ']' : next.type;
-    return 'alignment gap: ' + next.name + ' is ' + (/^(unsigned|[aeio])/.test(type) ? 'an ' : 'a ') + type +
+    return 'alignment gap: ' + next.name + ' is ' + a_type(type) +
       ', aligned to ' + next.align + ', so ' + bytes + ' left unused';
   }
   return 'tail padding: the record\'s size, ' + layout.size + ' bytes, is a multiple of its largest ' +
@@ -247,7 +247,7 @@ export function memlayout(box, checked, layout, module) {
     for (let r = 0; r < records; r++) {
       let start = r * layout.size + float.offset;
       floats.push({ name: 'students[' + r + '].' + float.name,
-        bits: Number(unsigned_of(report.bytes.slice(start, start + 4), layout.little_endian)) });
+        bits: Number(unsigned_of(report.bytes.slice(start, start + float.size), layout.little_endian)) });
     }
     float_apart(box, module, floats);
   }

@@ -3,6 +3,8 @@
 // dumps checked line against line, and a record's bytes by owner, field by
 // field and gap by gap. Nothing here draws.
 
+import { plural } from './elements.js';
+
 export function read_layout(module) {
   let call = function (name, type, field) {
     return module.ccall(name, type, field === undefined ? [] : ['number'],
@@ -99,7 +101,7 @@ export function check_report(out, records) {
   }
   let listed = lines.filter(function (line) { return line.indexOf('Address of students[') === 0; }).length;
   if (listed !== records) {
-    return { problem: 'it lists ' + listed + ' record' + (listed === 1 ? '' : 's') + ', not the ' + records +
+    return { problem: 'it lists ' + plural(listed, 'record') + ', not the ' + records +
       ' memlayout reports' };
   }
   let report = {

@@ -1,7 +1,8 @@
 // A number's words in memlayout's map: a field's bytes as the word they
 // make in the build's byte order, and that word as its value, an IEEE 754
 // float taken apart, a pointer said for where it points.
-import { hex_byte } from './elements.js';
+import { hex_byte, plural } from './elements.js';
+import { exact, exact_binary, parts } from './ieee754.js';
 import { address_text, owners } from './memlayout-report.js';
 
 // The unsigned value of bytes in the target's byte order, as a BigInt.
@@ -16,7 +17,7 @@ export function unsigned_of(bytes, little_endian) {
 
 // The size bytes of value in a byte order: the one way a number is laid
 // out in memory, which unsigned_of reads back.
-export function bytes_of(value, size, little_endian) {
+export function bytes_in_order(value, size, little_endian) {
   let bytes = [];
   for (let i = 0; i < size; i++) {
     bytes.push(Number((value >> BigInt(8 * i)) & 0xffn));
@@ -40,15 +41,6 @@ function signed(number) {
   return number < 0 ? '\u2212' + -number : String(number);
 }
 
-// A number with as many digits as tell its double apart, trailing zeros
-// dropped: 3.4 stored as a float is 3.4000000953674316.
-function exact(number) {
-  if (number === 0) {
-    return 1 / number < 0 ? '\u22120' : '0';
-  }
-  return number.toPrecision(17).replace(/\.?0+$/, '').replace(/\.?0+e/, 'e');
-}
-
 // What a float is in memlayout's source, which writes each sample score
 // and never prints one (byteviewScores, from memlayout.cpp when the page
 // is built): the literal it is stored from, or else its value to 6 digits.
@@ -61,33 +53,20 @@ function as_written(number, bytes, shown) {
 }
 
 // An IEEE 754 number's parts, from its word: sign, exponent (stored, and
-// less its bias), significand, and what they make.
+// less its bias), significand, and what they make, every digit.
 function float_text(value, bytes, number, shown) {
-  let width = bytes * 8;
-  let exponent_bits = width === 32 ? 8 : 11;
-  let fraction_bits = width - 1 - exponent_bits;
-  let bias = (1 << (exponent_bits - 1)) - 1;
-  let sign = Number(value >> BigInt(width - 1));
-  let stored = Number((value >> BigInt(fraction_bits)) & ((1n << BigInt(exponent_bits)) - 1n));
-  let fraction_word = value & ((1n << BigInt(fraction_bits)) - 1n);
-  let whole = Math.pow(2, fraction_bits);
-  let fraction = Number(fraction_word) / whole;
-  let exponent = 'exponent ' + stored.toString(2).padStart(exponent_bits, '0') + ' = ' + stored;
-  let head = word_text(value, bytes) + ' \u2192 sign ' + sign + ', ';
-  if (stored === (1 << exponent_bits) - 1) {
-    return head + exponent + ', all 1s: ' + (fraction === 0 ? 'infinity' : 'not a number');
+  let p = parts(value, bytes * 8);
+  let exponent = 'exponent ' + p.stored.toString(2).padStart(p.exponent_bits, '0') + ' = ' + p.stored;
+  let head = word_text(value, bytes) + ' \u2192 sign ' + p.sign + ', ';
+  if (p.all_ones) {
+    return head + exponent + ', all 1s: ' + (p.kind === 'infinity' ? 'infinity' : 'not a number');
   }
-  // A stored exponent of 0 is a subnormal's: 1 less the bias, with no
-  // leading 1 (or, with a fraction of 0, a zero).
-  let subnormal = stored === 0;
-  let power = subnormal ? 1 - bias : stored - bias;
-  let lead = subnormal ? 0 : 1;
-  let significand = lead + fraction;
-  return head + exponent + (subnormal ? ': ' + (fraction === 0 ? 'zero' : 'subnormal') + ', 1 \u2212 ' +
-    bias + ' = ' + signed(power) + ' and no leading 1' : ' \u2212 ' + bias + ' = ' + signed(power)) +
-    ', fraction 0x' + fraction_word.toString(16) + ', so ' + lead + ' + ' + fraction_word + ' / ' + whole + ' = ' +
-    exact(significand) + '; ' + (sign ? '\u2212' : '') + exact(significand) + ' \u00d7 2' + superscript(power) +
-    ' = ' + exact(number) + ', ' + as_written(number, bytes, shown);
+  let significand = exact_binary(p.significand, -p.fraction_bits);
+  return head + exponent + (p.stored === 0 ? ': ' + (p.kind === 'zero' ? 'zero' : 'subnormal') + ', 1 \u2212 ' +
+    p.bias + ' = ' + signed(p.power) + ' and no leading 1' : ' \u2212 ' + p.bias + ' = ' + signed(p.power)) +
+    ', fraction 0x' + p.fraction.toString(16) + ', so ' + p.lead + ' + ' + p.fraction + ' / ' +
+    (1n << BigInt(p.fraction_bits)) + ' = ' + significand + '; ' + (p.sign ? '\u2212' : '') + significand +
+    ' \u00d7 2' + superscript(p.power) + ' = ' + exact(value, bytes * 8) + ', ' + as_written(number, bytes, shown);
 }
 
 export const order_words = {
@@ -103,7 +82,7 @@ export function decode(field, bytes, layout, report) {
     let end = bytes.indexOf(0);
     let text = new TextDecoder().decode(new Uint8Array(bytes.slice(0, end < 0 ? bytes.length : end)));
     let zeros = end < 0 ? 0 : bytes.length - end;
-    return { value: text, text: '"' + text + '", then ' + zeros + ' NUL byte' + (zeros === 1 ? '' : 's') };
+    return { value: text, text: '"' + text + '", then ' + plural(zeros, 'NUL byte') };
   }
   if (field.kind === 'float') {
     let view = new DataView(new Uint8Array(bytes).buffer);
@@ -147,7 +126,7 @@ function other_order(field, value, layout) {
     return '';
   }
   return '; ' + other.layout.build + ', ' + order_words[other.layout.little_endian].replace(/:.*/, '') +
-    ', stores it as ' + bytes_of(value, field.size, other.layout.little_endian).map(hex_byte).join(' ');
+    ', stores it as ' + bytes_in_order(value, field.size, other.layout.little_endian).map(hex_byte).join(' ');
 }
 
 // Where a pointer of the report points: nowhere; into the array, at a

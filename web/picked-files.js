@@ -4,7 +4,7 @@
 // own rules, names_web.inc) and a file changed on disk since it was picked
 // marked, and put into each run's folder of its own as nodes that hold the
 // File itself, which stdin.js reads where it lies.
-import { element } from './elements.js';
+import { element, plural } from './elements.js';
 
 // name -> File, for txtsearch: a picked file is read where it lies, when
 // the program reads it (stdin.js); the sample is there from the start.
@@ -141,7 +141,7 @@ function list_files() {
   files.forEach(function (file, name) {
     let item = document.createElement('li');
     item.dataset.name = name;
-    item.textContent = name + ' (' + file.size + (file.size === 1 ? ' byte' : ' bytes') +
+    item.textContent = name + ' (' + plural(file.size, 'byte') +
       (changed.has(file) ? ' when picked' : '') + ')' +
       (name === sample_file.name && file !== sample_file ? ', yours, in the sample\'s place' : '');
     if (changed.has(file)) {

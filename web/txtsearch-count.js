@@ -235,7 +235,7 @@ function draw(box, name, pattern, m, text, read, folded, end, starts, total, fol
 // of the module's own; null where it is not there, { too_large } where it
 // is too large to explain, { failed } where the File can no longer be
 // read (changed on disk since).
-function bytes_of(module, name, files_read) {
+function read_again(module, name, files_read) {
   let node;
   try {
     node = module.FS.lookupPath(name).node;
@@ -264,7 +264,7 @@ export function explain(box, out, answered, files_read, make_module) {
   let pattern = result[1];
   let counted = Number(result[2]);
   return make_module().then(function (module) {
-    return bytes_of(module, name, files_read).then(function (bytes) {
+    return read_again(module, name, files_read).then(function (bytes) {
       if (!bytes) {
         return false;
       }

@@ -218,5 +218,5 @@ test('a pasted report is mapped with the layout of the build that printed it; a 
   await memlayout.locator('.report-paste').evaluate((box, text) => { box.value = text; }, many);
   await memlayout.locator('.map-paste').click();
   assert.strictEqual(await memlayout.locator('.paste-verdict').textContent(),
-    'Not a whole memlayout report: it lists 10003 records, not the 3 memlayout reports.');
+    'Not a whole memlayout report: it lists 10,003 records, not the 3 memlayout reports.');
 }));

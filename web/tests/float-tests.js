@@ -42,14 +42,31 @@ test('the float taken apart: three groups of bits, each a switch; a value typed 
   assert.strictEqual(got.next, 'The next float down: 0x3dcccccc, 0.0999999940395355224609375, a normal number; ' +
     'up: 0x3dccccce, 0.10000000894069671630859375, a normal number.');
   assert.match(got.said, /^0\.1 is stored as 0x3dcccccd, 1\.49011611\d*e-9 more than the double 0\.1 reads as\.$/);
-  for (const [typed, bits, value] of [
-    ['inf', '0x7f800000', 'infinity'], ['nan', '0x7fc00000', 'not a number'], ['-0', '0x80000000', '\u22120, zero'],
-    ['1e-45', '0x00000001', '0.00000000000000000000000000000000000000000000140129846432481707092372958328991613128026194187651577175706828388979108268586060148663818836212158203125, a subnormal number'],
+  // Each row: what is typed, the float's word, its value, and what its
+  // groups say, where the row is about them.
+  for (const [typed, bits, value, groups] of [
+    ['inf', '0x7f800000', 'infinity', 'sign 0; exponent 11111111 = 255, all 1s; fraction 0x0'],
+    ['-inf', '0xff800000', '\u2212infinity', 'sign 1; exponent 11111111 = 255, all 1s; fraction 0x0'],
+    ['1e39', '0x7f800000', 'infinity'],
+    ['nan', '0x7fc00000', 'not a number', 'sign 0; exponent 11111111 = 255, all 1s; fraction 0x400000'],
+    ['-0', '0x80000000', '\u22120, zero'],
+    ['1e-45', '0x00000001', '0.00000000000000000000000000000000000000000000140129846432481707092372958328991613128026194187651577175706828388979108268586060148663818836212158203125, a subnormal number',
+      'sign 0; exponent 00000000 = 0, less the bias 127: \u2212126 (a subnormal\'s or zero\'s: 1 \u2212 127); fraction 0x1, so 0 + 1 / 8388608'],
+    // Nearer to 1 + 2^-23 than to 1, but by less than half a double's
+    // step: read as a double first, it would round to 1.
+    ['1.0000000596046448', '0x3f800001', '1.00000011920928955078125, a normal number'],
   ]) {
     await type(typed);
     got = await read();
     assert.deepStrictEqual([got.bits, got.value], [bits, `The float: ${bits}, ${value}.`], typed);
+    if (groups) {
+      assert.strictEqual(got.groups, groups, typed);
+    }
   }
+  // A value past the largest float: no error against it, which has none.
+  await type('1e39');
+  assert.strictEqual((await read()).said, '1e39 is stored as 0x7f800000.');
+  await type('1e-45');
   await type('0.1x');
   assert.strictEqual((await read()).said, '"0.1x" is not a number std::strtof reads whole.');
   // A switch: the sign bit of 1e-45's float.
@@ -58,7 +75,10 @@ test('the float taken apart: three groups of bits, each a switch; a value typed 
   assert.strictEqual(got.bits, '0x80000001');
   assert.match(got.value, /^The float: 0x80000001, \u22120\.000000000000000000000000000000000000000000001401298/);
   // Each record's float a choice away: students[1]'s 3.7f.
+  await type('0.5');
   await apart.locator('.float-choice').selectOption('1');
   got = await read();
   assert.deepStrictEqual([got.bits, got.value], ['0x406ccccd', 'The float: 0x406ccccd, 3.7000000476837158203125, a normal number.']);
+  assert.deepStrictEqual([await apart.locator('.float-typed').evaluate((input) => input.value), got.said], ['', ''],
+    'what was typed, and what it was said to be stored as, gone with the choice');
 }));

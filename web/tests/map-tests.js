@@ -182,7 +182,7 @@ test('pointing at a byte moves nothing in the map, and its note never covers its
   assert.deepStrictEqual(covered, { over: true, overlap: false });
 }));
 
-test('each float is read for what its bits make: infinity, NaN, zero, a subnormal, to 17 digits; every byte two hex digits; the gender bit marked in its place', withPage(async (page) => {
+test('each float is read for what its bits make: infinity, NaN, zero and \u22120, a subnormal, every digit; every byte two hex digits; the gender bit marked in its place', withPage(async (page) => {
   // average_score (20) and completed_courses (28) of each record set.
   const map = await mapOf(page, [[20, ['00', '00', '80', '7f']], [28, ['10', '00', '00', '00']],
     [36 + 20, ['00', '00', 'c0', '7f']], [72 + 20, ['00', '00', '00', '00']], [1, ['7f', '7e']]]);
@@ -193,9 +193,15 @@ test('each float is read for what its bits make: infinity, NaN, zero, a subnorma
     'a 32-bit float (little-endian: low byte first)');
   assert.match(second.average_score.text, /^0x7fc00000 \u2192 sign 0, exponent 11111111 = 255, all 1s: not a number, /);
   assert.match(third.average_score.text, /^0x00000000 \u2192 sign 0, exponent 00000000 = 0: zero, 1 \u2212 127 = \u2212126 and no leading 1, fraction 0x0, so 0 \+ 0 \/ 8388608 = 0; 0 \u00d7 2\u207b\u00b9\u00b2\u2076 = 0, /);
-  const small = await mapOf(page, [[20, ['01', '00', '00', '00']], [36 + 20, ['db', '0f', '49', '40']]]);
-  assert.match(small.records[0].average_score.text, /^0x00000001 \u2192 sign 0, exponent 00000000 = 0: subnormal, 1 \u2212 127 = \u2212126 and no leading 1, fraction 0x1, so 0 \+ 1 \/ 8388608 = 1\.1920928955078125e-7; 1\.1920928955078125e-7 \u00d7 2\u207b\u00b9\u00b2\u2076 = 1\.4012984643248171e-45, about 1\.4013e-45, /);
-  assert.match(small.records[1].average_score.text, / = 3\.1415927410125732, about 3\.14159, /);
+  const small = await mapOf(page, [[20, ['01', '00', '00', '00']], [36 + 20, ['db', '0f', '49', '40']],
+    [72 + 20, ['00', '00', '00', '80']]]);
+  assert.strictEqual(small.records[0].average_score.text, '0x00000001 \u2192 sign 0, exponent 00000000 = 0: subnormal, ' +
+    '1 \u2212 127 = \u2212126 and no leading 1, fraction 0x1, so 0 + 1 / 8388608 = 0.00000011920928955078125; ' +
+    '0.00000011920928955078125 \u00d7 2\u207b\u00b9\u00b2\u2076 = 0.' + '0'.repeat(44) +
+    '140129846432481707092372958328991613128026194187651577175706828388979108268586060148663818836212158203125, ' +
+    'about 1.4013e-45, a 32-bit float (little-endian: low byte first)');
+  assert.match(small.records[1].average_score.text, / = 3\.1415927410125732421875, about 3\.14159, /);
+  assert.match(small.records[2].average_score.text, /^0x80000000 \u2192 sign 1, .* = 0; \u22120 \u00d7 2\u207b\u00b9\u00b2\u2076 = \u22120, /);
   // 16 is 10, not 010; every cell two digits.
   assert.deepStrictEqual(first.completed_courses.cells, ['10', '00', '00', '00']);
   const cells = Object.values(first).flatMap((field) => field.cells);
@@ -252,8 +258,8 @@ test('the map takes each field from its bytes to its word to its value, and says
     'big-endian, stores it as 00 00 00 14');
   // The exponent's bits and the fraction's word, each to its value.
   assert.strictEqual(first.average_score.text, '0x4059999a \u2192 sign 0, exponent 10000000 = 128 \u2212 127 = 1, ' +
-    'fraction 0x59999a, so 1 + 5872026 / 8388608 = 1.7000000476837158; 1.7000000476837158 \u00d7 2\u00b9 = ' +
-    '3.4000000953674316, written 3.4f in memlayout.cpp, a 32-bit float (little-endian: low byte first)');
+    'fraction 0x59999a, so 1 + 5872026 / 8388608 = 1.7000000476837158203125; 1.7000000476837158203125 \u00d7 2\u00b9 = ' +
+    '3.400000095367431640625, written 3.4f in memlayout.cpp, a 32-bit float (little-endian: low byte first)');
   assert.strictEqual(first.group_leader.text, '0x00000000 \u2192 null: points nowhere');
   assert.strictEqual(first.padding.text, 'alignment gap: year_of_admission is a uint16_t, aligned to 2, so byte 17 is left unused');
   assert.match(first.gender.order, /memory order, each byte's bits high bit first/);
@@ -352,8 +358,9 @@ test('the map reads a double and says why tail padding is there, for a layout th
   const text = (offset) => map.texts.find(([, at]) => at === String(offset))[2];
   assert.strictEqual(text(17), 'alignment gap: average_score is a double, aligned to 8, so bytes 17 to 23 are left unused');
   assert.strictEqual(text(24), '0x400b333333333333 \u2192 sign 0, exponent 10000000000 = 1024 \u2212 1023 = 1, ' +
-    'fraction 0xb333333333333, so 1 + 3152519739159347 / 4503599627370496 = 1.7; 1.7 \u00d7 2\u00b9 = ' +
-    '3.3999999999999999, about 3.4, a 64-bit float (little-endian: low byte first)');
+    'fraction 0xb333333333333, so 1 + 3152519739159347 / 4503599627370496 = ' +
+    '1.6999999999999999555910790149937383830547332763671875; 1.6999999999999999555910790149937383830547332763671875 ' +
+    '\u00d7 2\u00b9 = 3.399999999999999911182158029987476766109466552734375, about 3.4, a 64-bit float (little-endian: low byte first)');
   assert.strictEqual(text(36), 'tail padding: the record\'s size, 40 bytes, is a multiple of its largest alignment, 8, ' +
     'so bytes 36 to 39 are left unused');
 }));

@@ -370,14 +370,18 @@ test('a file dropped anywhere on the page goes to txtsearch, and the page stays'
   assert.strictEqual((await ended(txtsearch)).out, "Enter filename: Enter string to search: Occurrences of 'two': 2\n");
 }));
 
-test('an empty file is listed as 0 bytes, a file of one byte as 1 byte', withPage(async (page) => {
+test('an empty file is listed as 0 bytes, a file of one byte as 1 byte, one of a thousand as 1,000 bytes', withPage(async (page) => {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'byteview-page-'));
   try {
-    fs.writeFileSync(path.join(folder, 'empty.txt'), '');
-    fs.writeFileSync(path.join(folder, 'one.txt'), 'a');
-    const txtsearch = await pick(page, [path.join(folder, 'empty.txt'), path.join(folder, 'one.txt')]);
-    assert.strictEqual(await txtsearch.locator('li[data-name="empty.txt"]').textContent(), 'empty.txt (0 bytes)');
-    assert.strictEqual(await txtsearch.locator('li[data-name="one.txt"]').textContent(), 'one.txt (1 byte)');
+    const rows = [['empty.txt', 0, 'empty.txt (0 bytes)'], ['one.txt', 1, 'one.txt (1 byte)'],
+      ['two.txt', 2, 'two.txt (2 bytes)'], ['thousand.txt', 1000, 'thousand.txt (1,000 bytes)']];
+    for (const [name, size] of rows) {
+      fs.writeFileSync(path.join(folder, name), 'a'.repeat(size));
+    }
+    const txtsearch = await pick(page, rows.map(([name]) => path.join(folder, name)));
+    for (const [name, , listed] of rows) {
+      assert.strictEqual(await txtsearch.locator(`li[data-name="${name}"]`).textContent(), listed);
+    }
   } finally {
     fs.rmSync(folder, { recursive: true, force: true });
   }
