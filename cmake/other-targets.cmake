@@ -174,21 +174,7 @@ function(add_e2e_run runner run build bin_dir tests_dir target launcher kernel)
     endif()
   endif()
   if(target STREQUAL "web")
-    # The in-process tests run under Node.js, once, whatever engine the
-    # page is run in.
-    if(NOT run STREQUAL "web")
-      return()
-    endif()
-    # txtsearch's tests under Node.js, each kernel the engine runs; but for
-    # two that need a system's file system: a FIFO, and a sparse file of
-    # 2 GiB, which a browser's holds every byte of.
-    add_test(NAME ${run}.in-process.txtsearch_test
-             COMMAND ${BYTEVIEW_NODE} ${tests_dir}/txtsearch_test.js
-                     --gtest_filter=-OpenFile.NeverWaitsAndTellsTheKindOfWhatItOpened:LoadFile.TheLengthMustFitASigned32BitLong)
-    # (Beside three browsers' end-to-end cases on two cores it took over 300 s.)
-    set_tests_properties(${run}.in-process.txtsearch_test PROPERTIES TIMEOUT 900
-                         ENVIRONMENT TXTSEARCH_EXPECTED_KERNEL=wasm-simd128)
-    return()
+    return() # its in-process tests run under Node.js, once (add_other_target_runs)
   endif()
   separate_arguments(command UNIX_COMMAND "${launcher}")
   set(properties ${ARGN})
@@ -327,6 +313,22 @@ function(add_other_target_runs programs_dir runner)
     return()
   endif()
   add_layout_check(web web ${BYTEVIEW_NODE} ${CMAKE_BINARY_DIR}/web/bin/memlayout-layout.js)
+  # txtsearch's tests built for WebAssembly, under Node.js, once, whichever
+  # browser engines are here; but for two that need a system's file system:
+  # a FIFO, and a sparse file of 2 GiB, which a browser's holds every byte of.
+  get_target_property(in_process programs-web BYTEVIEW_IN_PROCESS)
+  if(in_process)
+    add_custom_target(web-in-process-tests ALL)
+    add_dependencies(web-in-process-tests programs-web-tests)
+    add_test(NAME web.in-process.txtsearch_test
+             COMMAND ${BYTEVIEW_NODE} ${CMAKE_BINARY_DIR}/web/tests/txtsearch_test.js
+                     --gtest_filter=-OpenFile.NeverWaitsAndTellsTheKindOfWhatItOpened:LoadFile.TheLengthMustFitASigned32BitLong)
+    # (Beside three browsers' end-to-end cases on two cores it took over 300 s.)
+    set_tests_properties(web.in-process.txtsearch_test PROPERTIES TIMEOUT 900
+                         ENVIRONMENT TXTSEARCH_EXPECTED_KERNEL=wasm-simd128)
+  else()
+    skip_run(web.in-process "GoogleTest's source" googletest ON)
+  endif()
   find_program(BYTEVIEW_CHROMIUM NAMES chromium chromium-browser)
   find_program(BYTEVIEW_FIREFOX NAMES firefox-esr firefox)
   find_program(BYTEVIEW_WEBKITWEBDRIVER NAMES WebKitWebDriver)
