@@ -182,7 +182,7 @@ struct Answers {
 // part of what a 32-bit process may hold. A longer line is no answer.
 const std::size_t piped_line_kept = std::size_t{16} << 20;
 
-// What a typed line too long to keep reads as: one character that neither
+// What a line too long to keep, typed or piped, reads as: one character that neither
 // an operand nor the operation is, so the answer it was typed for is refused
 // as that answer's message says, as a piped answer of no use is.
 const char over_long_line[] = {'\0', '\n'};

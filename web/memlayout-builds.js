@@ -17,7 +17,7 @@
 //                                          that never runs; returns the
 //                                          builds
 import { element, hex_byte, plural } from './elements.js';
-import { check_report, groups } from './memlayout-report.js';
+import { check_report, runs_of } from './memlayout-report.js';
 import { decode, order_words } from './memlayout-words.js';
 import { memlayout, record } from './memlayout-map.js';
 import { attach_editor } from './memlayout-edit.js';
@@ -48,7 +48,7 @@ function builds(program) {
 // or of another size, or, in the same place, other bytes; a gap the
 // target does not have. '' where they agree.
 function run_difference(run, own, target) {
-  let theirs = groups(target.layout).filter(function (other) {
+  let theirs = runs_of(target.layout).filter(function (other) {
     return run.field ? other.field && other.field.name === run.field.name
       : !other.field && other.offset === run.offset && other.size === run.size;
   })[0];
@@ -80,7 +80,7 @@ function differences(build, target) {
   if (build.layout.size !== target.layout.size) {
     found.push(build.layout.size + ' bytes, not ' + target.layout.size);
   }
-  groups(build.layout).forEach(function (run) {
+  runs_of(build.layout).forEach(function (run) {
     let own = build.bytes.slice(run.offset, run.offset + run.size);
     if (run_difference(run, own, target)) {
       found.push(run.field ? run.field.name + ' ' + plural(run.size, 'byte') + ' at ' + run.offset + ': ' +
@@ -176,7 +176,7 @@ function fitting(report, all) {
   let changes = sized.map(function (build) { return changed_fields(first, build, report); });
   let fewest = Math.min.apply(null, changes.map(function (changed) { return changed.length; }));
   let fits = sized.filter(function (build, i) { return changes[i].length === fewest; });
-  return { fits: fits, exact: fewest === 0, changed: changes[sized.indexOf(fits[0])] };
+  return { fits: fits, exact: fewest === 0 };
 }
 
 // Names a list: 'A', 'A and B', 'A, B and C'.

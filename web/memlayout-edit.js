@@ -14,7 +14,7 @@
 //                                     (memlayout-builds.js)
 //   records_for(module, all, values)  each build's bytes for values, by id
 import { a_type, element, hex_byte } from './elements.js';
-import { groups } from './memlayout-report.js';
+import { runs_of } from './memlayout-report.js';
 import { bytes_in_order, unsigned_of } from './memlayout-words.js';
 import { gap_reason } from './memlayout-map.js';
 import { exact } from './ieee754.js';
@@ -125,7 +125,7 @@ function draw_rows(table, all, records) {
     row.dataset.build = build.id;
     row.appendChild(element('div', 'edit-build', build.name));
     let cells = row.appendChild(element('div', 'map-cells'));
-    let runs = groups(build.layout);
+    let runs = runs_of(build.layout);
     runs.forEach(function (run, at) {
       for (let i = 0; i < run.size; i++) {
         let offset = run.offset + i;

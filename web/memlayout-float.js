@@ -42,7 +42,7 @@ function value_words(module, bits) {
 }
 
 // The three groups of the float's bits, each bit a switch.
-function groups(bits, flip) {
+function bit_switches(bits, flip) {
   let box = element('div', 'float-bits');
   [['sign', 31, 31], ['exponent', 30, 23], ['fraction', 22, 0]].forEach(function (group) {
     let part = box.appendChild(element('span', 'float-group float-' + group[0]));
@@ -96,7 +96,7 @@ export function float_apart(box, module, floats) {
     let words = value_words(module, now);
     holder.textContent = '';
     holder.dataset.bits = word(now);
-    holder.appendChild(groups(now, function (bit) {
+    holder.appendChild(bit_switches(now, function (bit) {
       show((now ^ (1 << bit)) >>> 0, null);
       let again = holder.querySelector('.bit-switch[data-bit="' + bit + '"]');
       if (again) {

@@ -19,7 +19,7 @@
 //   record(box, bytes, layout, heading, note, differs)
 //                                     one record alone, of any build
 import { a_type, element, hex_byte } from './elements.js';
-import { address_text, groups } from './memlayout-report.js';
+import { address_text, runs_of } from './memlayout-report.js';
 import { decode, order_words, unsigned_of } from './memlayout-words.js';
 import { place_detail, roving_focus } from './memlayout-keys.js';
 import { float_apart } from './memlayout-float.js';
@@ -135,7 +135,7 @@ function map_text(box, table) {
 // of it lies, after its offset; differs(run, bytes), where given, says how
 // a run differs from another build's, or ''.
 function draw_record(bytes, layout, report, record, where, detail, body, differs) {
-  let runs = groups(layout);
+  let runs = runs_of(layout);
   let line = element('div', 'map-fields');
   runs.forEach(function (run, index) {
     let own = bytes.slice(run.offset, run.offset + run.size);

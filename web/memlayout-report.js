@@ -150,7 +150,7 @@ export function owners(layout) {
 }
 
 // Runs of consecutive bytes with the same owner.
-export function groups(layout) {
+export function runs_of(layout) {
   let owner = owners(layout);
   let runs = [];
   for (let i = 0; i < owner.length; i++) {

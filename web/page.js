@@ -4,7 +4,7 @@
 // a finished run (bitcalc-grid.js, memlayout-map.js, txtsearch-count.js),
 // and memlayout's record on every build (memlayout-builds.js).
 import { bitcalc } from './bitcalc-grid.js';
-import { check_report, read_layout as layout_of } from './memlayout-report.js';
+import { check_report, read_layout } from './memlayout-report.js';
 import { memlayout } from './memlayout-map.js';
 import { attach as attach_builds } from './memlayout-builds.js';
 import { records_for } from './memlayout-edit.js';
@@ -40,9 +40,12 @@ let factories = {
 
 // What the page draws under a run that ended with status 0, from its
 // output (bitcalc-grid.js, memlayout-map.js, txtsearch-count.js).
-function read_layout(instance) {
+
+// The record's layout as a memlayout instance exports it, or null where
+// it cannot be read.
+function layout_or_null(instance) {
   try {
-    return layout_of(instance);
+    return read_layout(instance);
   } catch (e) {
     return null;
   }
@@ -152,7 +155,7 @@ let programs = {
   bitcalc: { factory: factories.bitcalc, prepare: nothing, on_instance: nothing,
     explain: explainers.bitcalc },
   memlayout: { factory: factories.memlayout, prepare: nothing,
-    on_instance: function (terminal, instance) { memlayout_state.layout = read_layout(instance); },
+    on_instance: function (terminal, instance) { memlayout_state.layout = layout_or_null(instance); },
     explain: explainers.memlayout },
   txtsearch: { factory: factories.txtsearch, prepare: picked.prepare, on_instance: nothing,
     explain: explainers.txtsearch, on_file_failed: picked.read_failed },
@@ -166,7 +169,7 @@ picked.attach(terminals.txtsearch, factories.txtsearch);
 // Every build's record beside the page's own, with what the program says
 // of its array and pointers from an instance of memlayout that never runs.
 memlayout_state.account.then(function (module) {
-  let layout = read_layout(module);
+  let layout = layout_or_null(module);
   memlayout_state.builds = attach_builds(document.querySelector('section.builds'), layout || {
     group_leader_target: '', leader_holder: -1, records: 0,
   }, module);

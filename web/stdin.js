@@ -9,7 +9,8 @@
 // bytes, only the browser's File (node.byteviewFile, put there by the
 // page): a read of it waits in the same way while the File is read where it
 // lies, so the program's buffer is the one copy of it. A File that cannot
-// be read (in Chromium, one changed on disk after it was picked) is a
+// be read (one changed on disk after it was picked, where the browser
+// tells: Chromium and WebKit) is a
 // failed read, and the page is told the browser's error
 // (byteviewFileFailed). Every other descriptor is read as the file system
 // reads it.

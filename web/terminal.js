@@ -62,7 +62,6 @@ export function Terminal(section, program) {
   this.bytes_read = 0;
   this.scrolling = false;
   this.explain = section.querySelector('.explain');
-  this.layout = null;
   this.typed = false;
   this.answered = ''; // what was sent to the program in this run
   this.instance = null;
