@@ -18,7 +18,7 @@
 //                                          builds
 import { element, hex_byte, plural } from './elements.js';
 import { check_report, runs_of } from './memlayout-report.js';
-import { decode, order_words } from './memlayout-words.js';
+import { decode, order_words, unsigned_of } from './memlayout-words.js';
 import { memlayout, record } from './memlayout-map.js';
 import { attach_editor } from './memlayout-edit.js';
 
@@ -98,7 +98,14 @@ function table_of(all, caption) {
     ', the console the programs were written for';
   table.setAttribute('aria-labelledby', caption.id);
   let head = element('tr');
-  ['build', 'record', 'pointer', 'byte order', 'year_of_admission, 2019', 'against ' + all[0].name]
+  // The year as the stated target's sample record holds it.
+  let year_of = function (build) {
+    return build.layout.fields.filter(function (field) { return field.name === 'year_of_admission'; })[0];
+  };
+  let target_year = year_of(all[0]);
+  let year_heading = 'year_of_admission' + (target_year ? ', ' + unsigned_of(all[0].bytes.slice(target_year.offset,
+    target_year.offset + target_year.size), all[0].layout.little_endian) : '');
+  ['build', 'record', 'pointer', 'byte order', year_heading, 'against ' + all[0].name]
     .forEach(function (name) {
       let th = element('th', '', name);
       th.scope = 'col';
@@ -107,7 +114,7 @@ function table_of(all, caption) {
   table.appendChild(element('thead')).appendChild(head);
   let body = element('tbody');
   all.forEach(function (build) {
-    let year = build.layout.fields.filter(function (field) { return field.name === 'year_of_admission'; })[0];
+    let year = year_of(build);
     let tr = element('tr');
     tr.dataset.build = build.id;
     let found = differences(build, all[0]);
@@ -193,11 +200,9 @@ function verdict_words(found, taken) {
     return found.fits.length === 1 ? 'Printed by ' + names[0] + '; mapped with its layout.'
       : 'Fits ' + listed(names) + ', which lay the record out alike; mapped with ' + taken.name + '\'s layout.';
   }
-  let orders = found.fits.map(function (build) { return build.layout.little_endian; });
-  let both = orders.indexOf(true) >= 0 && orders.indexOf(false) >= 0;
   let changed = changed_fields(found.report_first, taken, found.report);
   return 'Fits ' + listed(names) + ' by its sizes, with students[0] changed from memlayout\'s sample; ' +
-    'mapped with ' + taken.name + '\'s layout' + (both ? ' (these builds store numbers in both byte ' +
+    'mapped with ' + taken.name + '\'s layout' + (found.both_orders ? ' (these builds store numbers in both byte ' +
       'orders, and the report reads as well in either: choose the build that printed it)' : '') + '. ' +
     changed.map(function (change) {
       return change.field.name + ' is ' + change.bytes.map(hex_byte).join(' ') + ' \u2192 ' + change.value +
@@ -224,6 +229,10 @@ function map_paste(text, all, records, verdict, box, choice) {
   }
   found.report = checked.report;
   found.report_first = checked.report.bytes.slice(0, checked.report.record);
+  // Builds of both byte orders that a changed report fits read it as well
+  // in either: the learner chooses which printed it.
+  let orders = found.fits.map(function (build) { return build.layout.little_endian; });
+  found.both_orders = !found.exact && orders.indexOf(true) >= 0 && orders.indexOf(false) >= 0;
   let draw = function (taken) {
     box.textContent = '';
     verdict.textContent = verdict_words(found, taken);
@@ -232,10 +241,7 @@ function map_paste(text, all, records, verdict, box, choice) {
     verdict.dataset.taken = taken.id;
     memlayout(box, checked, taken.layout);
   };
-  // Where the builds it fits read it in both byte orders, the learner
-  // chooses which printed it.
-  let orders = found.fits.map(function (build) { return build.layout.little_endian; });
-  if (!found.exact && orders.indexOf(true) >= 0 && orders.indexOf(false) >= 0) {
+  if (found.both_orders) {
     found.fits.forEach(function (build) {
       let option = element('option', '', build.name);
       option.value = build.id;
