@@ -94,3 +94,28 @@ TEST(FillStudent, CutsANameTooLongForTheField) {
 }
 
 } // namespace
+
+namespace {
+
+// The web page's words on where the group leader lies name the record of
+// the array that is its copy, byte for byte, and no other.
+TEST(GroupLeaderTarget, NamesTheRecordThatIsItsCopy) {
+    Student group_leader;
+    Student student1;
+    Student student2;
+    fill_samples(group_leader, student1, student2);
+    Student students[record_count];
+    fill_array(students, group_leader, student1, student2);
+    const std::string words = group_leader_target;
+    const std::string::size_type at = words.find("students[");
+    ASSERT_NE(at, std::string::npos) << words;
+    const int named = words.at(at + 9) - '0';
+    ASSERT_TRUE(named >= 0 && named < record_count) << words;
+    EXPECT_EQ(words.at(at + 10), ']') << words;
+    for (int i = 0; i < record_count; ++i) {
+        EXPECT_EQ(std::memcmp(&students[i], &group_leader, sizeof(Student)) == 0, i == named)
+            << "students[" << i << "]";
+    }
+}
+
+} // namespace
