@@ -51,6 +51,11 @@ test('Change the record: each value redrawn on every build at once, each convers
     said: box.querySelector('.edit-said').textContent,
   }));
   let got = await read();
+  // The sample's values to start from: the name as stored, the score as
+  // memlayout.cpp writes group_leader's.
+  assert.deepStrictEqual(await edit.locator('input[data-field]').evaluateAll((inputs) =>
+    inputs.map((input) => [input.dataset.field, input.value])).then((pairs) => Object.fromEntries(pairs)),
+  { name: 'Oren Talbrik', year_of_admission: '2019', average_score: '3.4', gender: '1', completed_courses: '20' });
   assert.strictEqual(got.order[0], 'windows-x86');
   assert.deepStrictEqual(got.rows['windows-x86'].slice(18, 20), ['e3', '07']);
   // Each gap with its reason.
@@ -69,6 +74,19 @@ test('Change the record: each value redrawn on every build at once, each convers
   assert.strictEqual(got.notes.gender, '3 is stored as 1 in a 1-bit field');
   assert.strictEqual(got.notes.name, 'cut to 16 bytes and its NUL; its characters past ASCII are their UTF-8 bytes, ' +
     '63 61 66 c3 a9 20 61 6e 64 20 61 20 6e 61 6d 65');
+  // A name's note at the field's 16 bytes and past them, and for DEL, the
+  // last ASCII character; a float past the largest is infinity.
+  for (const [name, note] of [['Sixteen bytes ok', ''], ['Seventeen bytes!!', 'cut to 16 bytes and its NUL'],
+    ['del\x7f', '']]) {
+    await set('name', name);
+    assert.strictEqual((await read()).notes.name, note, JSON.stringify(name));
+  }
+  await set('average_score', 'inf');
+  assert.strictEqual((await read()).notes.average_score, 'inf is stored as the float infinity');
+  // 16 digits are more than a whole number the page takes.
+  await set('year_of_admission', '1234567890123456');
+  assert.match((await read()).said, /^year_of_admission: not a value that field takes/);
+  await set('year_of_admission', '70000');
   await set('completed_courses', 'lots');
   assert.match((await read()).said, /^completed_courses: not a value that field takes/);
   await set('completed_courses', '-1');
