@@ -98,6 +98,10 @@ test('bitcalc\'s bits are switches: one pressed, or an operation, runs bitcalc a
   got = await rerun(() => page.keyboard.press('Enter'));
   want = native('bitcalc', '33008\n^\n16399\n', os.tmpdir());
   assert.deepStrictEqual([got.typed, got.out], ['33008\n^\n16399\n', want.out]);
+  // Up: back to the first operand's same bit.
+  await page.keyboard.press('ArrowUp');
+  assert.deepStrictEqual(await page.evaluate(() => [document.activeElement.dataset.word, document.activeElement.dataset.bit]),
+    ['first', '14']);
   // An operation's button: the same operands, another operation.
   got = await rerun(() => grid.locator('.operations button', { hasText: '&' }).click());
   assert.strictEqual(got.typed, '33008\n&\n16399\n');

@@ -56,6 +56,10 @@ test('the record on every build: s390x writes 2019 as 07 e3, x86-64 takes 40 byt
   });
   assert.strictEqual(x86_64['year_of_admission@18'].differs, '');
 
+  // The build chooser names the stated target as such, and it alone.
+  const options = await memlayout.locator('.build-choice option').evaluateAll((all) => all.map((o) => o.textContent));
+  assert.deepStrictEqual(options.filter((text) => / \(the stated target\)$/.test(text)),
+    ['32-bit x86 Windows (the stated target)']);
   const windows = await buildRecord(memlayout, 'windows-x86');
   assert.ok(Object.values(windows).every((field) => field.differs === ''), 'the stated target against itself');
 

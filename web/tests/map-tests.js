@@ -152,6 +152,17 @@ test('the map writes each byte as two hex digits and reads each field as its byt
   assert.strictEqual(elsewhere.records[2].group_leader.where, 'outside');
   assert.match(elsewhere.records[2].group_leader.text, new RegExp(`, to no record the report shows: the standalone ` +
     `group_leader record is at 0x${BigInt(at).toString(16)}, which students\\[1\\] holds$`));
+  // A pointer to the array's first byte is students[0]'s, inside it, and
+  // no standalone record; one into a field past the record's start is at
+  // that field's own byte.
+  const at_start = await mapOf(page, [[36 + 32, '0'], [72 + 32, '22']]);
+  assert.ok(at_start.records[1].group_leader.text.endsWith(`points inside the array ${range}, to students[0]`),
+    at_start.records[1].group_leader.text);
+  assert.ok(at_start.records[2].group_leader.text.endsWith(`points inside the array ${range}, 22 bytes into ` +
+    'students[0], at byte 2 of its average_score: not at a record\'s start'), at_start.records[2].group_leader.text);
+  const beside = await mapOf(page, [[36 + 32, '0'], [72 + 32, '-8192']]);
+  assert.ok(beside.records[2].group_leader.text.endsWith(', to no record the report shows'),
+    beside.records[2].group_leader.text);
   // "Oren Talbrik" in 17 bytes: 5 NULs after it.
   assert.strictEqual(first.name.text, '"Oren Talbrik", then 5 NUL bytes');
 }));

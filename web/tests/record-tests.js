@@ -66,6 +66,13 @@ test('Change the record: each value redrawn on every build at once, each convers
   assert.strictEqual(got.notes.year_of_admission, '70000 is stored as 4464 (70000 \u2212 65536) in a uint16_t');
   assert.deepStrictEqual(got.rows['windows-x86'].slice(18, 20), ['70', '11']);
   assert.deepStrictEqual(got.rows['linux-s390x'].slice(18, 20), ['11!', '70!']);
+  // Each build's bytes marked where they differ from 32-bit Windows's, and
+  // only there: a 64-bit build's pointer past its 36 bytes, s390x's numbers.
+  const marked = (row) => row.map((cell, i) => (cell.endsWith('!') ? i : -1)).filter((i) => i >= 0).join(',');
+  assert.deepStrictEqual(Object.fromEntries(Object.entries(got.rows).map(([build, row]) => [build, marked(row)])), {
+    'windows-x86': '', 'windows-x86_64': '36,37,38,39', 'linux-x86-32': '', 'linux-x86-64': '36,37,38,39',
+    'linux-aarch64': '36,37,38,39', 'linux-armhf': '', 'linux-s390x': '18,19,20,21,22,23,24,28,31,36,37,38,39', web: '',
+  });
   await set('average_score', '0.1');
   await set('gender', '3');
   await set('name', 'caf\u00e9 and a name too long');
