@@ -203,7 +203,7 @@ class Context {
             item.name = d_.records[b.record].name;
             item.size = base.size;
             item.data_size = base.data_size;
-            item.align = base.align;
+            item.align = base.base_align ? base.base_align : base.align;
             item.required = base.required;
             item.empty = base.empty;
             item.leads_with_empty = base.leads_with_empty;

@@ -73,6 +73,10 @@ struct Shape {
     std::vector<EmptyAt> empties; // its empty subobjects, itself included
     std::uint64_t size = 0;
     std::uint64_t align = 1;
+    // Its alignment where it is a base, where not 0 and not align: on ARM
+    // an empty record's :0 bit-fields align it as a whole object, not as a
+    // base (GCC).
+    std::uint64_t base_align = 0;
     std::uint64_t required = 0; // what a pack around a record holding this one cannot lower (MSVC)
     std::vector<Placed> placed;
     std::string tail_reason;

@@ -6,7 +6,8 @@
 // lowering that alignment, alignas included); a bit-field where the one
 // before ended, unless it would span more units of its type's alignment
 // than its type holds (never checked under pack); a named bit-field's type
-// aligning the record, an unnamed one's only where the ABI says so (ARM); a
+// aligning the record, an unnamed one's only where the ABI says so (ARM),
+// and there an empty record's :0 only as a whole object, not as a base; a
 // :0 moving the next member to its type's alignment, whatever the pack; the
 // size rounded up to the alignment.
 
@@ -69,6 +70,7 @@ Shape itanium_rules(const std::vector<Item> &items, const RecordRules &record, c
     }
     std::uint64_t pos = base_data * 8; // bits
     std::uint64_t extent = 0;          // bits: a union's largest member
+    std::uint64_t zero_width_align = 1; // what the :0 bit-fields align the record to (ARM)
     const std::uint64_t pack = record.pack;
     for (const Item &item : items) {
         Placed placed;
@@ -86,7 +88,7 @@ Shape itanium_rules(const std::vector<Item> &items, const RecordRules &record, c
                 pos = placed.bit;
             }
             if (abi.unnamed_bit_fields_align) {
-                shape.align = std::max(shape.align, item.align);
+                zero_width_align = std::max(zero_width_align, item.align);
             }
             placed.unit_offset = placed.bit / 8;
             shape.placed.push_back(placed);
@@ -152,6 +154,10 @@ Shape itanium_rules(const std::vector<Item> &items, const RecordRules &record, c
         shape.placed.push_back(placed);
     }
     shape.align = std::max(shape.align, record.record_alignas);
+    if (empty) {
+        shape.base_align = shape.align;
+    }
+    shape.align = std::max(shape.align, zero_width_align);
     std::uint64_t data = ((record.is_union ? extent : pos) + 7) / 8;
     shape.empty = empty;
     if (empty) {
