@@ -68,8 +68,8 @@ Shape itanium_rules(const std::vector<Item> &items, const RecordRules &record, c
     for (const BaseItem &b : record.bases) {
         empty = empty && b.empty;
     }
-    std::uint64_t pos = base_data * 8; // bits
-    std::uint64_t extent = 0;          // bits: a union's largest member
+    std::uint64_t pos = base_data * 8;  // bits
+    std::uint64_t extent = 0;           // bits: a union's largest member
     std::uint64_t zero_width_align = 1; // what the :0 bit-fields align the record to (ARM)
     const std::uint64_t pack = record.pack;
     for (const Item &item : items) {
