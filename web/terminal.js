@@ -4,40 +4,12 @@
 // marked, standard error as they come, and the exit status when it ends; Run
 // again stops a run still going, which then reads nothing more. What a
 // program needs beyond that, its files or its explanation, page.js gives it.
-// What a program has not read yet of what was typed, in the form
-// stdin.js reads it; on_wait and on_wake are told when the program starts
-// to wait for a line and when one comes (or input ends).
-function makeInput(on_wait, on_wake) {
-  let waiting = [];
-  let input = {
-    pending: [],
-    ended: false,
-    wait: function () {
-      on_wait();
-      return new Promise(function (resolve) { waiting.push(resolve); });
-    },
-    push: function (bytes) {
-      if (input.ended) {
-        return;
-      }
-      input.pending.push(bytes);
-      wake();
-    },
-    end: function () {
-      input.ended = true;
-      wake();
-    },
-  };
-  function wake() {
-    let resolvers = waiting;
-    waiting = [];
-    if (resolvers.length > 0) {
-      on_wake();
-    }
-    resolvers.forEach(function (resolve) { resolve(); });
-  }
-  return input;
-}
+// Each part is a module of its own: the input line and its keys
+// (terminal-line.js), the paste (terminal-paste.js) and a run's life
+// (terminal-run.js); this one holds the screen and the section's state.
+import { end_input, ended_key, line_key, send } from './terminal-line.js';
+import { paste_into } from './terminal-paste.js';
+import { finish, start } from './terminal-run.js';
 
 // A terminal for the section of one program, which program says how to
 // run and explain: factory(options) makes an instance of its module;
@@ -74,13 +46,13 @@ export function Terminal(section, program) {
       self.line.focus();
     }
   });
-  this.line.addEventListener('keydown', function (event) { self.key(event); });
+  this.line.addEventListener('keydown', function (event) { line_key(self, event); });
   // The finished terminal takes the focus from its input line.
   this.box.tabIndex = -1;
-  this.box.addEventListener('keydown', function (event) { self.ended_key(event); });
-  this.line.addEventListener('paste', function (event) { self.paste(event); });
-  this.run_button.addEventListener('click', function () { self.start(true); });
-  this.end_button.addEventListener('click', function () { self.end_input(); });
+  this.box.addEventListener('keydown', function (event) { ended_key(self, event); });
+  this.line.addEventListener('paste', function (event) { paste_into(self, event); });
+  this.run_button.addEventListener('click', function () { start(self, true); });
+  this.end_button.addEventListener('click', function () { end_input(self); });
 }
 
 // Output bytes of one stream ('out' or 'err'), shown once the program
@@ -164,235 +136,10 @@ Terminal.prototype.follow = function () {
   });
 };
 
-// Enter answers, unless an input method is composing, whose Enter commits
-// what it composed; Ctrl+D is the key in D's place, whatever the layout
-// or Caps Lock make of it, and never the browser's own shortcut.
-Terminal.prototype.key = function (event) {
-  if (event.isComposing || event.keyCode === 229) {
-    return;
-  }
-  if (event.key === 'Enter') {
-    event.preventDefault();
-    this.send(this.line.value + '\n');
-  } else if (event.code === 'KeyD' && event.ctrlKey && !event.altKey && !event.metaKey) {
-    event.preventDefault();
-    if (this.line.value === '') {
-      this.end_input();
-    } else {
-      this.send(this.line.value);
-    }
-  }
-};
-
-// A paste that holds line breaks answers a line at each, in order, as a
-// terminal takes it; what follows the last break stays on the input line,
-// the caret after it. A line longer than the browser's input line holds
-// (WebKit: 524,288 characters) is cut there, and the page says so.
-Terminal.prototype.paste = function (event) {
-  let text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
-  if (text === '') {
-    return;
-  }
-  event.preventDefault();
-  let line = this.line;
-  let before = line.value.slice(0, line.selectionStart);
-  let after = line.value.slice(line.selectionEnd);
-  let lines = (before + text).split(/\r\n|\r|\n/);
-  let last = lines.pop();
-  if (lines.length > 0) {
-    this.send(lines.join('\n') + '\n');
-  }
-  line.value = last + after;
-  let caret = Math.min(last.length, line.value.length);
-  line.setSelectionRange(caret, caret);
-  let cut = last.length + after.length - line.value.length;
-  if (cut > 0) {
-    this.show('note', '[the input line holds ' + line.value.length + ' characters in this browser: the last ' +
-      cut + ' were left out]\n');
-  }
-};
-
-// What was typed goes to the program as UTF-8, and stays on the screen as
-// a console echoes it.
-Terminal.prototype.send = function (text) {
-  if (!this.input) {
-    return;
-  }
-  this.line.value = '';
-  this.typed = true;
-  this.answered += text;
-  this.show('in', text);
-  this.input.push(new TextEncoder().encode(text));
-};
-
-Terminal.prototype.end_input = function () {
-  if (!this.input || this.input.ended) {
-    return;
-  }
-  this.send(this.line.value);
-  this.input.end();
-  this.show('note', '[input ended]\n');
-};
-
 Terminal.prototype.set_running = function (running) {
   this.line.disabled = !running;
   this.end_button.disabled = !running;
   this.section.dataset.state = running ? 'running' : 'ended';
-};
-
-// Stops the run still going, if any: its input ends, a read of a picked
-// file it is waiting for fails at once, and it gets no more of the file,
-// so that it ends and its memory is let go. Returns whether one was going.
-Terminal.prototype.stop = function () {
-  let run = this.run;
-  this.run = null;
-  if (!run) {
-    return false;
-  }
-  run.stopped = true;
-  run.readers.forEach(function (reader) { reader.cancel().catch(function () {}); });
-  run.input.end();
-  return true;
-};
-
-// A new run, in a fresh instance; one still going is stopped, and says so.
-Terminal.prototype.start = function (focus) {
-  let self = this;
-  let id = ++this.run_id;
-  let stopped = this.stop();
-  let current = function () { return self.run_id === id; };
-  this.section.dataset.run = String(id);
-  this.section.dataset.waiting = 'false';
-  this.screen.textContent = '';
-  if (stopped) {
-    this.show('note', '[the run before, still going, was stopped]\n');
-  }
-  this.status.textContent = 'running';
-  this.status.className = 'status';
-  delete this.section.dataset.exitStatus;
-  this.decoders = { out: new TextDecoder(), err: new TextDecoder() };
-  this.segments = [];
-  this.typed = false;
-  this.answered = '';
-  this.box.scrollTop = 0;
-  if (this.explain) {
-    this.explain.hidden = true;
-    this.explain.textContent = '';
-  }
-  this.input = makeInput(function () { if (current()) self.set_status('waiting for input'); },
-    function () { if (current()) self.set_status('running'); });
-  this.instance = null;
-  this.set_running(true);
-  let input = this.input;
-  // The run as stdin.js sees it: whether it was stopped, the readers of a
-  // picked file it waits for (and their kind: 'byob' or 'slices'), the
-  // picked File it read under each name (files_read), and counted(bytes),
-  // which adds what it read of picked files to the page's total over all
-  // runs, shown on the section (data-bytes-read); and whether its program
-  // has ended (ended).
-  let run = {
-    input: input,
-    stopped: false,
-    ended: false,
-    readers: [],
-    files_read: new Map(),
-    counted: function (bytes) {
-      self.bytes_read += bytes;
-      self.section.dataset.bytesRead = String(self.bytes_read);
-      self.section.dataset.reader = run.reader;
-    },
-  };
-  this.run = run;
-  let options = {
-    byteviewInput: input,
-    byteviewRun: run,
-    stdout: function (byte) { if (byte !== null && current()) self.write('out', byte); },
-    stderr: function (byte) { if (byte !== null && current()) self.write('err', byte); },
-    print: function (text) { if (current()) self.show('note', text + '\n'); },
-    printErr: function (text) { if (current()) self.show('note', text + '\n'); },
-    preRun: [function (module) { self.program.prepare(self, module); }],
-    byteviewFileFailed: function (name, error) {
-      if (current()) {
-        self.program.on_file_failed(self, name, error);
-      }
-    },
-    onExit: function (status) {
-      run.ended = true;
-      if (current()) {
-        self.finish(status);
-      }
-    },
-    onAbort: function (what) { if (current()) self.failed('the program stopped: ' + what); },
-  };
-  this.program.factory(options).then(function (instance) {
-    if (!current()) {
-      return;
-    }
-    self.instance = instance;
-    self.program.on_instance(self, instance);
-    if (focus) {
-      self.line.focus({ preventScroll: true });
-    }
-    return instance.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true })
-      .then(function (status) {
-        // The C runtime's exit flushes the streams and calls onExit.
-        try {
-          instance._exit(status);
-        } catch (e) {
-          if (!(e && e.name === 'ExitStatus')) {
-            throw e;
-          }
-        }
-        if (current()) {
-          self.finish(status);
-        }
-      });
-  }).catch(function (e) {
-    if (current() && !(e && e.name === 'ExitStatus')) {
-      self.failed(String(e && e.message ? e.message : e));
-    }
-  });
-};
-
-// Ends the run on the page, its output shown whole, with its exit status
-// (exit_status, and the status line's words); where the learner was
-// typing, the focus stays on the finished terminal, where a key opens no
-// new run (ended_key).
-Terminal.prototype.teardown = function (exit_status, words, failed) {
-  this.flush(true);
-  let typing = document.activeElement === this.line;
-  this.files_read = this.run ? this.run.files_read : new Map();
-  this.run = null;
-  this.input = null;
-  this.instance = null;
-  this.set_running(false);
-  this.section.dataset.exitStatus = exit_status;
-  this.status.textContent = words;
-  this.status.className = failed ? 'status failed' : 'status';
-  if (typing) {
-    this.box.focus({ preventScroll: true });
-  }
-};
-
-Terminal.prototype.finish = function (status) {
-  if (this.section.dataset.exitStatus !== undefined) {
-    return;
-  }
-  this.teardown(String(status), 'exit status ' + status + (status === 0 ? ': done'
-    : status === 1 ? ': the red line says what could not be used' : ''), status !== 0);
-  if (status === 0) {
-    this.program.explain(this);
-  }
-};
-
-// Enter on a finished terminal: its output stays; the page says how to
-// run the program again.
-Terminal.prototype.ended_key = function (event) {
-  if (event.key !== 'Enter' || event.target !== this.box || !this.line.disabled) {
-    return;
-  }
-  event.preventDefault();
-  this.show('note', '[the run has ended: Run again starts a new one]\n');
 };
 
 Terminal.prototype.set_status = function (text) {
@@ -409,8 +156,9 @@ Terminal.prototype.output = function () {
   return text;
 };
 
-Terminal.prototype.failed = function (message) {
-  this.flush(true);
-  this.show('note', '\n[' + message + ']\n');
-  this.teardown('none', 'stopped without an exit status', true);
-};
+
+// What the page asks of a terminal: a new run, and an answer typed; and
+// a run's end with a status, as its program's exit gives it.
+Terminal.prototype.start = function (focus) { start(this, focus); };
+Terminal.prototype.send = function (text) { send(this, text); };
+Terminal.prototype.finish = function (status) { finish(this, status); };

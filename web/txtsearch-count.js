@@ -282,7 +282,9 @@ export function explain(box, out, answered, files_read, make_module) {
       let encoded = new TextEncoder().encode(pattern);
       let text_at = module._malloc(bytes.length + 1);
       let pattern_at = module._malloc(encoded.length + 1);
-      let starts_at = module._malloc(drawn_at_most * module._txtsearch_start_size());
+      // Each start a size_t of the module's own size, read as one.
+      let start_size = module._txtsearch_start_size();
+      let starts_at = module._malloc(drawn_at_most * start_size);
       if (!text_at || !pattern_at || !starts_at) {
         return false;
       }
@@ -293,8 +295,9 @@ export function explain(box, out, answered, files_read, make_module) {
       let folded = module._txtsearch_fold(text_at, bytes.length) >>> 0;
       let end = module._txtsearch_text_end(text_at) >>> 0;
       let total = module._txtsearch_find(text_at, pattern_at, starts_at, drawn_at_most) >>> 0;
-      let starts = Array.from(new Uint32Array(module.HEAPU8.buffer, starts_at,
-        Math.min(total, drawn_at_most)));
+      let starts_shown = Math.min(total, drawn_at_most);
+      let starts = Array.from(start_size === 8 ? new BigUint64Array(module.HEAPU8.buffer, starts_at, starts_shown)
+        : new Uint32Array(module.HEAPU8.buffer, starts_at, starts_shown), Number);
       let text = module.HEAPU8.slice(text_at, text_at + folded);
       if (Math.min(total, 2147483647) !== counted) {
         box.appendChild(element('p', 'count-facts', name + ' reads otherwise now than when it was ' +

@@ -220,26 +220,24 @@ test('Run again before a count is explained: the explanation of the run before i
   assert.strictEqual(await txtsearch.getAttribute('data-explained'), null);
 }));
 
-test('the count\'s explanation asks the program for room for every start it draws, of the program\'s own size', withPage(async (page) => {
+test('the count\'s explanation asks the program for room for every start it draws, each a size_t, 4 bytes on wasm32', withPage(async (page) => {
   const asked = await page.evaluate(async () => {
     const sizes = [];
-    let unit = 0;
     const box = document.createElement('div');
     const drawn = await window.byteviewExplain.count(box, "Occurrences of 'a': 30\n", '/a.txt\na\n', new Map(), () =>
       window.byteview_txtsearch({ print() {}, printErr() {} }).then((module) => {
         module.FS.writeFile('/a.txt', 'a'.repeat(30));
-        unit = module._txtsearch_start_size();
         // (Emscripten binds _malloc at its first call, in its place.)
         module._free(module._malloc(1));
         const malloc = module._malloc;
         module._malloc = (bytes) => { sizes.push(bytes); return malloc(bytes); };
         return module;
       }));
-    return { drawn, sizes, unit, bars: box.querySelectorAll('.occurrence').length };
+    return { drawn, sizes, bars: box.querySelectorAll('.occurrence').length };
   });
   assert.strictEqual(asked.drawn, true);
   assert.strictEqual(asked.bars, 20);
-  assert.ok(asked.sizes.includes(asked.bars * asked.unit), JSON.stringify(asked));
+  assert.ok(asked.sizes.includes(asked.bars * 4), JSON.stringify(asked));
 }));
 
 test('under a count of many occurrences the first 20 are drawn and the rest counted, in a long line drawn around them', withPage(async (page) => {
