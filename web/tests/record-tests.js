@@ -94,6 +94,12 @@ test('Change the record: each value redrawn on every build at once, each convers
   await set('year_of_admission', '1234567890123456');
   assert.match((await read()).said, /^year_of_admission: not a value that field takes/);
   await set('year_of_admission', '70000');
+  // Past 32 bits a whole number still wraps as the program's own
+  // conversion does, up to 2^53 either side.
+  await set('completed_courses', '4294967297');
+  got = await read();
+  assert.strictEqual(got.notes.completed_courses, '4294967297 is stored as 1 (4294967297 \u2212 4294967296) in an unsigned int');
+  assert.deepStrictEqual(got.rows['windows-x86'].slice(28, 32), ['01', '00', '00', '00']);
   await set('completed_courses', 'lots');
   assert.match((await read()).said, /^completed_courses: not a value that field takes/);
   await set('completed_courses', '-1');

@@ -189,6 +189,7 @@ test('Ctrl+D ends input whatever the layout or Caps Lock, and the browser\'s own
     assert.strictEqual(await press(bitcalc, { key, code: 'KeyD', ctrlKey: true }), true, `${key}: not cancelled`);
     const got = await ended(bitcalc);
     assert.deepStrictEqual([got.out, got.err, got.status], [want.out, want.err, want.status], key);
+    assert.match(got.notes, /\[input ended\]\n$/, key);
   }
   // AltGr+D, which a browser hands over as Ctrl+Alt+D, is a character of
   // the layout's, typed: input goes on.
@@ -196,6 +197,16 @@ test('Ctrl+D ends input whatever the layout or Caps Lock, and the browser\'s own
   await bitcalc.locator(':scope[data-waiting="true"]').waitFor();
   assert.strictEqual(await press(bitcalc, { key: '\u0111', code: 'KeyD', ctrlKey: true, altKey: true }), false);
   assert.deepStrictEqual([await bitcalc.getAttribute('data-state'), (await readTerminal(bitcalc)).notes], ['running', '']);
+  // On a line that holds something, Ctrl+D sends it, without a line feed,
+  // and input goes on.
+  const typing = await restart(page, 'bitcalc');
+  await typing.locator(':scope[data-waiting="true"]').waitFor();
+  await typing.locator('input.line').fill('240');
+  assert.strictEqual(await press(typing, { key: 'd', code: 'KeyD', ctrlKey: true }), true);
+  await typing.locator(':scope[data-waiting="true"]').waitFor();
+  const sent = await readTerminal(typing);
+  assert.deepStrictEqual([await typing.getAttribute('data-state'), sent.typed], ['running', '240']);
+  assert.doesNotMatch(sent.notes, /input ended/);
 }));
 
 test('a paste with line breaks answers a line at each, and the rest stays on the input line', withPage(async (page) => {
@@ -272,6 +283,8 @@ test('a paste over a selection takes the selection\'s place', withPage(async (pa
   const left = await pasteInto(page, bitcalc, '4\n');
   assert.strictEqual(left, '0 ^ 1yy');
   assert.strictEqual((await readTerminal(bitcalc)).typed, '24\n');
+  // The caret after what was pasted past the break: here, nothing.
+  assert.strictEqual(await bitcalc.locator('input.line').evaluate((line) => line.selectionStart), 0);
 }));
 
 test('a paste without a line break goes in at the caret; one longer than the input line holds is cut there, and the page says so', withPage(async (page) => {

@@ -80,7 +80,7 @@ test('under a count the page shows where txtsearch found each occurrence, overla
     'nul.txt': 'ana\nban\0ana ana\n',
     'crlf.txt': 'x\r\nab\r\nxab\r\n',
     'del.txt': 'x\x7fana\n',
-    'utf8.txt': Buffer.from('caf\xc3\xa9 \xff ana\r\n', 'latin1'),
+    'utf8.txt': Buffer.from('caf\xc3\xa9 \xff ana \xf0\x9f\x98\x80\r\n', 'latin1'),
   };
   for (const [name, text] of Object.entries(files)) {
     fs.writeFileSync(path.join(folder, name), text);
@@ -117,8 +117,9 @@ test('under a count the page shows where txtsearch found each occurrence, overla
   assert.deepStrictEqual(await txtsearch.locator('.explain .text-byte').evaluateAll((cells) =>
     cells.map((cell) => cell.textContent)), ['x', '7f', 'a', 'n', 'a', '0a']);
 
-  // A character of several bytes over them; a byte that is no UTF-8 as its
-  // hex alone; the CR LF the fold made LF drawn as that, marked.
+  // A character of several bytes over them, of four bytes too (one
+  // character, two UTF-16 units); a byte that is no UTF-8 as its hex alone;
+  // the CR LF the fold made LF drawn as that, marked.
   await explainedCount(page, 'utf8.txt', 'ana');
   const drawn = await txtsearch.locator('.explain .occurrences').first().evaluate((box) => ({
     cells: Array.from(box.querySelectorAll('.text-byte'), (cell) => cell.textContent),
@@ -133,9 +134,10 @@ test('under a count the page shows where txtsearch found each occurrence, overla
     }),
   }));
   assert.deepStrictEqual(drawn, {
-    cells: ['c', 'a', 'f', 'c3', 'a9', '\u00b7', 'ff', '\u00b7', 'a', 'n', 'a', '0d 0a \u2192 0a'],
-    folded: ['12'],
-    chars: ['\u00e9 over c3 a9'],
+    cells: ['c', 'a', 'f', 'c3', 'a9', '\u00b7', 'ff', '\u00b7', 'a', 'n', 'a', '\u00b7', 'f0', '9f', '98', '80',
+      '0d 0a \u2192 0a'],
+    folded: ['17'],
+    chars: ['\u00e9 over c3 a9', '\u{1f600} over f0 9f 98 80'],
   });
 
   const none = await explainedCount(page, 'banana.txt', 'xyz');
