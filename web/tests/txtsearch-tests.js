@@ -245,10 +245,11 @@ test('the count\'s explanation asks the program for room for every start it draw
 test('under a count of many occurrences the first 20 are drawn and the rest counted, in a long line drawn around them', withPage(async (page) => {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'byteview-count-'));
   fs.writeFileSync(path.join(folder, 'long.txt'), 'x'.repeat(300) + 'ab'.repeat(30) + 'x'.repeat(300) + '\n');
+  fs.writeFileSync(path.join(folder, 'apart.txt'), 'a' + 'x'.repeat(39) + 'a' + 'x'.repeat(40) + 'a\n');
   const txtsearch = programSection(page, 'txtsearch');
   await txtsearch.locator(':scope[data-checked="true"]').waitFor();
-  await txtsearch.locator('input.pick').setInputFiles(path.join(folder, 'long.txt'));
-  await txtsearch.locator(':scope[data-files="2"]').waitFor();
+  await txtsearch.locator('input.pick').setInputFiles([path.join(folder, 'long.txt'), path.join(folder, 'apart.txt')]);
+  await txtsearch.locator(':scope[data-files="3"]').waitFor();
   const long = await explainedCount(page, 'long.txt', 'aba');
   assert.strictEqual(long.result, "Enter filename: Enter string to search: Occurrences of 'aba': 29\n");
   assert.match(long.where, /^The first 20 of its 29 occurrences, /);
@@ -258,13 +259,21 @@ test('under a count of many occurrences the first 20 are drawn and the rest coun
   const drawing = await txtsearch.locator('.explain .occurrences').first().evaluate((box) => ({
     label: box.querySelector('.occurrences-label').textContent,
     first: box.querySelector('.text-byte[data-column]').dataset.column,
+    last: Array.from(box.querySelectorAll('.text-byte[data-column]')).pop().dataset.column,
     clipped: Array.from(box.querySelectorAll('.text-byte'), (cell) => cell.classList.contains('clipped') ? 'c' : '-').join(''),
   }));
   assert.strictEqual(drawing.label, 'line 1, from column 289');
   assert.strictEqual(drawing.first, '289');
+  // ... to 12 bytes past the last drawn, 'aba' at 339.
+  assert.strictEqual(drawing.last, '353');
   assert.match(drawing.clipped, /^c-+c$/);
   // A line of 661 bytes is drawn around its occurrences, not whole.
   const cells = await txtsearch.locator('.explain .text-byte').count();
   assert.ok(cells < 150, `${cells} bytes drawn`);
   assert.strictEqual(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth), true);
+  // Occurrences 40 bytes apart are drawn together; 41 apart, each alone.
+  const apart = await explainedCount(page, 'apart.txt', 'a');
+  assert.strictEqual(apart.result, "Enter filename: Enter string to search: Occurrences of 'a': 3\n");
+  assert.deepStrictEqual(await txtsearch.locator('.explain .occurrences').evaluateAll((boxes) =>
+    boxes.map((box) => box.querySelectorAll('.occurrence').length)), [2, 1]);
 }));
