@@ -382,6 +382,12 @@ test('an empty file is listed as 0 bytes, a file of one byte as 1 byte, one of a
     for (const [name, , listed] of rows) {
       assert.strictEqual(await txtsearch.locator(`li[data-name="${name}"]`).textContent(), listed);
     }
+    // The empty file is read, as natively: nothing in it.
+    await restart(page, 'txtsearch');
+    await answer(page, 'txtsearch', ['empty.txt', 'a']);
+    const got = await ended(txtsearch);
+    const want = native('txtsearch', 'empty.txt\na\n', folder);
+    assert.deepStrictEqual([got.out, got.err, got.status], [want.out, want.err, want.status]);
   } finally {
     fs.rmSync(folder, { recursive: true, force: true });
   }
