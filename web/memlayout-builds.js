@@ -212,6 +212,9 @@ function verdict_words(found, taken) {
 
 function map_paste(text, all, records, verdict, box, choice) {
   box.textContent = '';
+  // Nothing said of a paste before stays while this one is read.
+  verdict.textContent = '';
+  delete verdict.dataset.outcome;
   delete verdict.dataset.builds;
   choice.hidden = true;
   choice.textContent = '';

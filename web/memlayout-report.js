@@ -79,11 +79,16 @@ export function check_report(out, records) {
     }
     return parseInt(match[1], 10);
   };
-  let hex_line = /^[0-9a-f]{1,2}( [0-9a-f]{1,2})*$/i;
+  // Bytes in hex, one or two digits each, one space apart: told token by
+  // token, since a pattern run over a line of millions of bytes overflows
+  // a browser's stack.
+  let hex_line = function (line) {
+    return line !== '' && line.split(' ').every(function (token) { return /^[0-9a-f]{1,2}$/i.test(token); });
+  };
   let dump = function (label, bytes) {
     let at = line_of(label);
     let joined = '';
-    for (let j = at + 1; at >= 0 && j < lines.length && hex_line.test(lines[j]); j++) {
+    for (let j = at + 1; at >= 0 && j < lines.length && hex_line(lines[j]); j++) {
       let broken = /(^| )[0-9a-f]$/i.test(joined) && /^[0-9a-f]( |$)/i.test(lines[j]);
       joined += joined === '' || broken ? lines[j] : ' ' + lines[j];
     }

@@ -182,8 +182,13 @@ test('a pasted report is mapped with the layout of the build that printed it; a 
       'Not a whole memlayout report: the line after "Size of name:" holds 17 bytes, not 16.'],
     [report.replace(/^Offset of name: 0/m, 'Offset of name: 4'),
       'No build above makes records of 40 bytes with a 17-byte name at 4.'],
+    // A dump line of 5,000,000 bytes, read without running out of stack.
+    [report.replace(dump, '00 '.repeat(5000000).trim()), 'Not a whole memlayout report: the line after ' +
+      '"Hex representation of all array elements:" holds 5000000 bytes, not 120.'],
   ];
   for (const [text, words] of refusals) {
+    // Each after a report mapped: no verdict of that one left standing.
+    assert.strictEqual((await paste(report)).outcome, 'mapped');
     const refused = await paste(text);
     const said = typeof words === 'string' ? words : (words.exec(refused.text) || [words.source])[0];
     assert.deepStrictEqual(refused, { outcome: 'refused', builds: null, text: said, records: 0 }, String(words));
