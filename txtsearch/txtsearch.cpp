@@ -114,7 +114,8 @@ const NameRule name_rules[] = {
     {has_no_forbidden_character, "no * \" < > ? |"},
     {has_drive_colon_in_place, "its first colon, if it has one, only as in C:\\ (a letter, the "
                                "colon, a backslash; later colons are not looked at)"},
-    {ends_in_txt_if_it_has_a_full_stop, "from its last full stop, if it has one, .txt in any case"},
+    {ends_in_txt_if_it_has_a_full_stop,
+     "where it has a full stop, the text from its last one is .txt, in any case"},
 };
 
 // The first rule that filename fails, or nullptr where it passes them all.

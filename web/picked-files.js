@@ -72,7 +72,7 @@ function refusal(name) {
     return '';
   }
   return rule === -2 ? 'it is longer than ' + longest_name() + ' bytes'
-    : 'it breaks the rule ' + name_rule(rule);
+    : 'it breaks the rule: ' + name_rule(rule);
 }
 function longest_name() {
   return name_checker.ccall('txtsearch_longest_name', 'number', [], []);

@@ -140,7 +140,7 @@ test('a picked file whose name txtsearch refuses is flagged at once with the rul
     await txtsearch.locator(':scope[data-checked]').waitFor();
     const forbidden = 'no * " < > ? |';
     const colon = 'its first colon, if it has one, only as in C:\\';
-    const extension = 'from its last full stop, if it has one, .txt in any case';
+    const extension = 'where it has a full stop, the text from its last one is .txt, in any case';
     const rows = [['report.md', extension], ['Report.TXT', null], ['a|b.txt', forbidden], ['what?.txt', forbidden],
       ['C:page.txt', colon], ['C:\\x:y.txt', null], ['what?.md', forbidden]];
     for (const [name] of rows) {
@@ -155,7 +155,7 @@ test('a picked file whose name txtsearch refuses is flagged at once with the rul
     for (const [name, , flag] of flags.slice(1)) {
       const rule = rows.find(([row]) => row === name)[1];
       if (rule !== null) {
-        assert.ok(flag.startsWith(`: a name txtsearch refuses (Invalid filename.): it breaks the rule ${rule}`), `${name}: ${flag}`);
+        assert.ok(flag.startsWith(`: a name txtsearch refuses (Invalid filename.): it breaks the rule: ${rule}`), `${name}: ${flag}`);
       }
     }
     const rules = await txtsearch.locator('.rules').textContent();
