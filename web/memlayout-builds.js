@@ -198,7 +198,7 @@ function verdict_words(found, taken) {
   let names = found.fits.map(function (build) { return build.name; });
   if (found.exact) {
     return found.fits.length === 1 ? 'Printed by ' + names[0] + '; mapped with its layout.'
-      : 'Fits ' + listed(names) + ', which lay the record out alike; mapped with ' + taken.name + '\'s layout.';
+      : 'Fits ' + listed(names) + ', which lay the record out alike; mapped with the layout they share.';
   }
   let changed = changed_fields(found.report_first, taken, found.report);
   return 'Fits ' + listed(names) + ' by its sizes, with students[0] changed from memlayout\'s sample; ' +

@@ -195,6 +195,9 @@ export function attach_editor(box, module, all) {
     if (wrong.length > 0) {
       said.textContent = wrong.join(', ') + ': not a value that field takes (a whole number, or for the score ' +
         'a number std::strtof reads whole).';
+      // Nothing drawn of a record these values do not make.
+      table.textContent = '';
+      edited.forEach(function (name) { notes[name].textContent = ''; });
       return;
     }
     said.textContent = '';

@@ -113,7 +113,7 @@ test('a pasted report is mapped with the layout of the build that printed it; a 
   assert.deepStrictEqual(mapped, {
     outcome: 'mapped', builds: 'windows-x86_64 linux-x86-64 linux-aarch64', records: 3,
     text: 'Fits 64-bit x86 Windows, x86-64 Linux and aarch64 Linux, which lay the record out alike; ' +
-      'mapped with 64-bit x86 Windows\'s layout.',
+      'mapped with the layout they share.',
   });
   const leader = await memlayout.locator('.paste-map .map-record[data-record="1"] .map-field[data-field="group_leader"]');
   assert.strictEqual(await leader.getAttribute('data-offset'), '32');
@@ -146,7 +146,7 @@ test('a pasted report is mapped with the layout of the build that printed it; a 
   const alike = await paste(own.out);
   assert.strictEqual(alike.builds, 'windows-x86 linux-x86-32 linux-armhf web');
   assert.strictEqual(alike.text, 'Fits 32-bit x86 Windows, 32-bit x86 Linux, 32-bit ARM Linux (armhf) and wasm32, ' +
-    'the web page, which lay the record out alike; mapped with 32-bit x86 Windows\'s layout.');
+    'the web page, which lay the record out alike; mapped with the layout they share.');
 
   const dump = /Hex representation of all array elements:\n(.*)\n/.exec(report)[1];
   const refusals = [

@@ -101,7 +101,10 @@ test('Change the record: each value redrawn on every build at once, each convers
   assert.strictEqual(got.notes.completed_courses, '4294967297 is stored as 1 (4294967297 \u2212 4294967296) in an unsigned int');
   assert.deepStrictEqual(got.rows['windows-x86'].slice(28, 32), ['01', '00', '00', '00']);
   await set('completed_courses', 'lots');
-  assert.match((await read()).said, /^completed_courses: not a value that field takes/);
+  const refused = await read();
+  assert.match(refused.said, /^completed_courses: not a value that field takes/);
+  assert.deepStrictEqual([refused.order, Object.values(refused.notes).filter((note) => note !== '')], [[], []],
+    'nothing drawn, and no note, of the record before');
   await set('completed_courses', '-1');
   // Kept in the address: the page opened afresh at it shows the same record.
   const address = await page.evaluate(() => window.location.href);
