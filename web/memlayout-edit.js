@@ -80,40 +80,64 @@ export function records_for(module, all, values) {
 
 // What the conversion of a field's value did, in words, or '' where the
 // value is stored as given.
+// A whole number with a minus sign, not a hyphen, where it is negative.
+function signed_text(value) {
+  return value < 0n ? '\u2212' + -value : String(value);
+}
+
+// A UTF-16 unit of a surrogate pair without its other half.
+const lone_surrogate = /[\ud800-\udbff](?![\udc00-\udfff])|(^|[^\ud800-\udbff])[\udc00-\udfff]/;
+
 function conversion(field, typed, bytes, layout) {
   let own = bytes.slice(field.offset, field.offset + field.size);
   if (field.kind === 'text') {
-    let encoded = new TextEncoder().encode(typed);
+    // The name goes to the program as a C string, which its first NUL ends.
+    let nul = typed.indexOf('\0');
+    let name = nul < 0 ? typed : typed.slice(0, nul);
+    let encoded = new TextEncoder().encode(name);
     let words = [];
+    if (nul >= 0) {
+      words.push('cut at its NUL, where a C string ends');
+    }
     if (encoded.length > field.size - 1) {
       words.push('cut to ' + (field.size - 1) + ' bytes and its NUL');
     }
-    if (/[^\x00-\x7f]/.test(typed)) {
+    if (lone_surrogate.test(name)) {
+      words.push('a lone surrogate has no UTF-8: it is stored as U+FFFD\'s bytes, ef bf bd');
+    } else if (/[^\x00-\x7f]/.test(name)) {
       words.push('its characters past ASCII are their UTF-8 bytes, ' +
         Array.from(encoded.slice(0, field.size - 1), hex_byte).join(' '));
     }
     return words.join('; ');
   }
+  typed = typed.trim();
   if (field.kind === 'float') {
-    let value = exact(unsigned_of(own, layout.little_endian), 8 * field.size);
+    let word = unsigned_of(own, layout.little_endian);
+    let view = new DataView(new Uint8Array(own).buffer);
+    let number = field.size === 8 ? view.getFloat64(0, layout.little_endian) : view.getFloat32(0, layout.little_endian);
+    // Said only where what is stored is not the number typed.
+    if (/^[-+]?[0-9.]+(e[-+]?[0-9]+)?$/i.test(typed) && Object.is(Number(typed), number)) {
+      return '';
+    }
+    let value = exact(word, 8 * field.size);
     let what = field.size === 4 ? 'float' : 'double';
-    return value === typed ? '' : typed + ' is stored as ' +
+    return typed.replace(/^-/, '\u2212') + ' is stored as ' +
       (value === 'not a number' ? 'a NaN' : 'the ' + what + ' ' + value);
   }
+  let value = BigInt(typed);
   let stored = unsigned_of(own, layout.little_endian);
   if (field.kind === 'bit-field') {
     stored = (stored >> BigInt(layout.gender_bit)) & 1n;
-    return String(stored) === typed ? '' : typed + ' is stored as ' + stored + ' in a 1-bit field';
+    return stored === value ? '' : signed_text(value) + ' is stored as ' + stored + ' in a 1-bit field';
   }
-  if (String(stored) === typed) {
+  if (stored === value) {
     return '';
   }
   let span = 1n << BigInt(8 * field.size);
-  let times = (BigInt(typed) - stored) / span;
+  let times = (value - stored) / span;
   let how = times === 1n ? ' \u2212 ' + span : times === -1n ? ' + ' + span
     : times > 0n ? ' \u2212 ' + times + ' \u00d7 ' + span : ' + ' + -times + ' \u00d7 ' + span;
-  return typed.replace('-', '\u2212') + ' is stored as ' + stored + ' (' + typed.replace('-', '\u2212') + how +
-    ') in ' + a_type(field.type);
+  return signed_text(value) + ' is stored as ' + stored + ' (' + signed_text(value) + how + ') in ' + a_type(field.type);
 }
 
 // The record of every build as rows of byte cells.

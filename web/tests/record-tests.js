@@ -90,6 +90,19 @@ test('Change the record: each value redrawn on every build at once, each convers
   }
   await set('average_score', 'inf');
   assert.strictEqual((await read()).notes.average_score, 'inf is stored as the float infinity');
+  // A conversion said only where the value stored is not the one typed,
+  // with a minus sign; a name said as it is stored.
+  for (const [field, typed, note] of [
+    ['year_of_admission', '-0', ''], ['year_of_admission', '007', ''], ['completed_courses', ' 5', ''],
+    ['gender', '-1', '\u22121 is stored as 1 in a 1-bit field'],
+    ['average_score', ' 5', ''], ['average_score', '5.0', ''],
+    ['average_score', '-inf', '\u2212inf is stored as the float \u2212infinity'],
+    ['name', 'a\0b', 'cut at its NUL, where a C string ends'],
+    ['name', 'a\ud800', 'a lone surrogate has no UTF-8: it is stored as U+FFFD\'s bytes, ef bf bd'],
+  ]) {
+    await set(field, typed);
+    assert.strictEqual((await read()).notes[field], note, `${field} ${JSON.stringify(typed)}`);
+  }
   // 16 digits are more than a whole number the page takes.
   await set('year_of_admission', '1234567890123456');
   assert.match((await read()).said, /^year_of_admission: not a value that field takes/);
