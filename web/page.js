@@ -75,7 +75,7 @@ let quiet = { show: nothing };
 // bitcalc run with answers typed, as the learner would type them.
 function run_bitcalc(terminal, answers) {
   terminal.start(false);
-  terminal.send(answers.join('\n') + '\n');
+  terminal.type_lines(answers);
 }
 
 // bitcalc's answers as the page's address keeps them, in its fragment,
@@ -180,14 +180,14 @@ let own_struct = attach_own_struct(document.querySelector('section.own-struct'),
   wasm_exceptions ? window.byteview_layout_eh : window.byteview_layout);
 
 Object.keys(terminals).forEach(function (name) { terminals[name].start(false); });
-// bitcalc's answers where the address keeps them: typed at once, and again
-// when Back or Forward brings other answers.
+// bitcalc's answers where the address keeps them: typed, each after its
+// prompt, and again when Back or Forward brings other answers.
 let typed_from_address = function (starting) {
   let answers = answers_in_address();
   if (answers && window.location.hash.slice(1) !== bitcalc_state.kept) {
     bitcalc_state.kept = window.location.hash.slice(1);
     if (starting) {
-      terminals.bitcalc.send(answers.join('\n') + '\n');
+      terminals.bitcalc.type_lines(answers);
     } else {
       run_bitcalc(terminals.bitcalc, answers);
     }

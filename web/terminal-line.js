@@ -37,6 +37,28 @@ export function send(terminal, text) {
   terminal.input.push(new TextEncoder().encode(text));
 }
 
+// Lines typed for the learner, each once the program waits for it, as a
+// learner types each answer after its prompt.
+export function type_lines(terminal, lines) {
+  terminal.queued = lines.slice();
+  type_next(terminal);
+}
+
+// The next line typed for the learner, where the program waits for one.
+export function type_next(terminal) {
+  if (terminal.queued.length === 0 || terminal.section.dataset.waiting !== 'true') {
+    return;
+  }
+  // After the wait has begun: what is sent wakes it.
+  let line = terminal.queued.shift();
+  let input = terminal.input;
+  Promise.resolve().then(function () {
+    if (terminal.input === input) {
+      send(terminal, line + '\n');
+    }
+  });
+}
+
 export function end_input(terminal) {
   if (!terminal.input || terminal.input.ended) {
     return;

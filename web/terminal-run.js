@@ -3,6 +3,7 @@
 // and ends with the exit status, or stops when Run again is pressed, its
 // readers of a picked file cancelled and its input ended, so that it reads
 // nothing more.
+import { type_next } from './terminal-line.js';
 
 // What a program has not read yet of what was typed, in the form
 // stdin.js reads it; on_wait and on_wake are told when the program starts
@@ -77,8 +78,13 @@ export function start(terminal, focus) {
     terminal.explain.hidden = true;
     terminal.explain.textContent = '';
   }
-  terminal.input = makeInput(function () { if (current()) terminal.set_status('waiting for input'); },
-    function () { if (current()) terminal.set_status('running'); });
+  terminal.queued = [];
+  terminal.input = makeInput(function () {
+    if (current()) {
+      terminal.set_status('waiting for input');
+      type_next(terminal);
+    }
+  }, function () { if (current()) terminal.set_status('running'); });
   terminal.instance = null;
   terminal.set_running(true);
   let input = terminal.input;

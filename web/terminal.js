@@ -7,7 +7,7 @@
 // Each part is a module of its own: the input line and its keys
 // (terminal-line.js), the paste (terminal-paste.js) and a run's life
 // (terminal-run.js); this one holds the screen and the section's state.
-import { end_input, ended_key, line_key, send } from './terminal-line.js';
+import { end_input, ended_key, line_key, send, type_lines } from './terminal-line.js';
 import { paste_into } from './terminal-paste.js';
 import { finish, start } from './terminal-run.js';
 
@@ -36,6 +36,7 @@ export function Terminal(section, program) {
   this.explain = section.querySelector('.explain');
   this.typed = false;
   this.answered = ''; // what was sent to the program in this run
+  this.queued = []; // lines still to type for the learner (type_lines)
   this.instance = null;
   this.input = null;
   this.segments = [];
@@ -157,8 +158,10 @@ Terminal.prototype.output = function () {
 };
 
 
-// What the page asks of a terminal: a new run, and an answer typed; and
+// What the page asks of a terminal: a new run, an answer typed, answers
+// typed each after its prompt; and
 // a run's end with a status, as its program's exit gives it.
 Terminal.prototype.start = function (focus) { start(this, focus); };
 Terminal.prototype.send = function (text) { send(this, text); };
+Terminal.prototype.type_lines = function (lines) { type_lines(this, lines); };
 Terminal.prototype.finish = function (status) { finish(this, status); };

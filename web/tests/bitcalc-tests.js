@@ -86,6 +86,10 @@ test('bitcalc\'s bits are switches: one pressed, or an operation, runs bitcalc a
   let got = await rerun(() => bit15.click());
   let want = native('bitcalc', '33008\n^\n15\n', os.tmpdir());
   assert.deepStrictEqual([got.typed, got.out, got.status], ['33008\n^\n15\n', want.out, 0]);
+  // The transcript of a typed run: each answer after its prompt.
+  const prompts = want.out.split(': ').slice(0, 3);
+  assert.ok((await bitcalc.locator('.screen').textContent()).startsWith(
+    `${prompts[0]}: 33008\n${prompts[1]}: ^\n${prompts[2]}: 15\n`), await bitcalc.locator('.screen').textContent());
   assert.strictEqual(await grid.locator('.bit-switch[data-word="first"][data-bit="15"]').getAttribute('aria-label'),
     'bit 15 of the first operand: 1');
   // From the keyboard: the switch just pressed has the focus again; Right
