@@ -17,7 +17,7 @@ const http = require('http');
 const os = require('os');
 const path = require('path');
 const test = require('node:test');
-const { openPage, programSection, readTerminal, pageFile, can, ended, answer, restart, withPage, readMap } = require('./page.js');
+const { openPage, programSection, readTerminal, pageFile, can, ended, answer, restart, withPage, readMap, pictured } = require('./page.js');
 
 // Every explanation the page draws, at once: bitcalc's grid, memlayout's
 // map, txtsearch's count of ana in the sample, and the page's own report
@@ -223,4 +223,10 @@ test('fit and finish: no "No file chosen", the table and the declaration within 
   } finally {
     fs.rmSync(folder, { recursive: true, force: true });
   }
+}));
+
+test('the README\'s picture shows the page as it is: the text captured with it is what the page shows now', withPage(async (page) => {
+  const kept = fs.readFileSync(path.join(__dirname, '..', '..', 'docs', 'images', 'page-byte-map.txt'), 'utf8');
+  assert.strictEqual(await pictured(page), kept,
+    'the page shows other than docs/images/page-byte-map.png: make it again with web/tests/screenshot.js');
 }));

@@ -168,7 +168,22 @@ async function statusAfter(section, action) {
 }
 
 
+// What the README's picture shows (screenshot.js): memlayout's report and
+// the map under it, a byte of students[1].year_of_admission focused, as
+// text, a line each for the report and for each part of the map, blanks
+// run together.
+async function pictured(page) {
+  const memlayout = programSection(page, 'memlayout');
+  await memlayout.locator('.explain:not([hidden]) .map-record').first().waitFor();
+  await memlayout.locator('.map-record[data-record="1"] .f-year_of_admission .byte').first().focus();
+  return memlayout.evaluate((section) => {
+    const said = (element) => element.textContent.replace(/\s+/g, ' ').trim();
+    return [section.querySelector('.screen').textContent.trimEnd(),
+      ...Array.from(section.querySelector('.explain').children, said)].join('\n') + '\n';
+  });
+}
+
 module.exports = {
-  openPage, programSection, readTerminal, pageFile, nativeBin, engine,
+  openPage, programSection, readTerminal, pageFile, nativeBin, engine, pictured,
   can, native, ended, answer, restart, withPage, readMap, pick, pickAgain, statusAfter,
 };

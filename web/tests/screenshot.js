@@ -1,10 +1,13 @@
 // Makes the README's picture of the page from the page itself: memlayout's
-// report and the byte map under it, as headless Chromium shows them.
+// report and the byte map under it, as headless Chromium shows them; and,
+// beside it (<out>.txt for <out>.png), the text it shows, which a page test
+// checks the page still shows.
 //
 //   node screenshot.js <index.html> <out.png> [width in px]
 'use strict';
 
-const { openPage, programSection } = require('./page.js');
+const fs = require('fs');
+const { openPage, pictured, programSection } = require('./page.js');
 
 async function main() {
   const [pageFile, out, width] = process.argv.slice(2);
@@ -15,10 +18,9 @@ async function main() {
   const { browser, page } = await openPage(pageFile);
   try {
     await page.setViewportSize({ width: Number(width || 1000), height: 900 });
-    const memlayout = programSection(page, 'memlayout');
-    await memlayout.locator('.explain:not([hidden]) .map-record').first().waitFor();
-    await memlayout.locator('.map-record[data-record="1"] .f-year_of_admission .byte').first().focus();
-    await memlayout.screenshot({ path: out });
+    const text = await pictured(page);
+    await programSection(page, 'memlayout').screenshot({ path: out });
+    fs.writeFileSync(out.replace(/\.png$/, '') + '.txt', text);
     return 0;
   } finally {
     await browser.close();
