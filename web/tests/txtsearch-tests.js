@@ -277,3 +277,29 @@ test('under a count of many occurrences the first 20 are drawn and the rest coun
   assert.deepStrictEqual(await txtsearch.locator('.explain .occurrences').evaluateAll((boxes) =>
     boxes.map((box) => box.querySelectorAll('.occurrence').length)), [2, 1]);
 }));
+
+test('where the occurrences lie is drawn for a file of 64 MiB, and for one a byte larger the page says it is not drawn and why', withPage(async (page) => {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'byteview-count-'));
+  try {
+    const largest = 64 * 1024 * 1024;
+    for (const [name, size] of [['largest.txt', largest], ['larger.txt', largest + 1]]) {
+      const bytes = Buffer.alloc(size, 'a');
+      bytes[0] = 'x'.charCodeAt(0);
+      fs.writeFileSync(path.join(folder, name), bytes);
+    }
+    const txtsearch = programSection(page, 'txtsearch');
+    await txtsearch.locator(':scope[data-checked="true"]').waitFor();
+    await txtsearch.locator('input.pick').setInputFiles([path.join(folder, 'largest.txt'), path.join(folder, 'larger.txt')]);
+    await txtsearch.locator(':scope[data-files="3"]').waitFor();
+    const drawn = await explainedCount(page, 'largest.txt', 'x');
+    assert.strictEqual(drawn.result, "Enter filename: Enter string to search: Occurrences of 'x': 1\n");
+    assert.deepStrictEqual(drawn.bars.map((bar) => bar.split(' ')[0]), ['1:1']);
+    const refused = await explainedCount(page, 'larger.txt', 'x');
+    assert.strictEqual(refused.result, "Enter filename: Enter string to search: Occurrences of 'x': 1\n");
+    assert.strictEqual(refused.facts, 'Where the occurrences lie is drawn for files up to 67,108,864 bytes; ' +
+      'larger.txt has 67,108,865 bytes.');
+    assert.deepStrictEqual(refused.bars, []);
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}));
