@@ -385,7 +385,7 @@ function(add_other_target_runs programs_dir runner)
     # each alone, since their files of hundreds of MiB and GiB, read in a
     # browser beside seven other tests on two cores, took them past a quarter
     # of an hour.
-    foreach(part page terminal reads bitcalc map float record builds txtsearch)
+    foreach(part page terminal reads bitcalc map float record builds txtsearch address)
       add_test(NAME ${run}.page.${part}
                COMMAND ${BYTEVIEW_NODE} --test ${PROJECT_SOURCE_DIR}/web/tests/${part}-tests.js)
       set_tests_properties(${run}.page.${part} PROPERTIES RUN_SERIAL ON TIMEOUT 1200 ENVIRONMENT

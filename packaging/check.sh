@@ -156,8 +156,8 @@ for page in "$top"/share/man/man1/*.1.gz; do
   expect "$name page SEE ALSO" "$(printf '%s\n' "$shown" | sed -n '/^SEE ALSO/{n;p}' | sed 's/^ *//')" "$others"
 done
 
-expect "the README's Depends line is the .deb's" \
-  "$(grep -o 'Depends: [^`]*' README.md | head -n 1)" "Depends: $(dpkg-deb -f "$deb" Depends)"
+expect "docs/packaging.md's Depends line is the .deb's" \
+  "$(grep -o 'Depends: [^`]*' docs/packaging.md | head -n 1)" "Depends: $(dpkg-deb -f "$deb" Depends)"
 mkdir "$scratch/deb" && dpkg-deb -x "$deb" "$scratch/deb"
 dialogues "$scratch/deb/usr/bin"
 # lintian as root says so first; that line aside it must say nothing at all.

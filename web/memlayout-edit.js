@@ -18,6 +18,7 @@ import { runs_of } from './memlayout-report.js';
 import { bytes_in_order, unsigned_of } from './memlayout-words.js';
 import { gap_reason } from './memlayout-map.js';
 import { exact } from './ieee754.js';
+import { keep, note, on_return, part } from './address.js';
 
 // The fields a learner edits, in the record's order.
 const edited = ['name', 'year_of_admission', 'average_score', 'gender', 'completed_courses'];
@@ -180,7 +181,7 @@ export function attach_editor(box, module, all) {
   edited.forEach(function (name) {
     let field = field_of(web.layout, name);
     let own = web.bytes.slice(field.offset, field.offset + field.size);
-    let word = unsigned_of(own, web.layout.little_endian);
+    let word = field.kind === 'text' ? null : unsigned_of(own, web.layout.little_endian);
     // The sample's value: the score as memlayout.cpp writes group_leader's,
     // less its f; the rest as the web build's sample record holds them.
     let sample = field.kind === 'text' ? new TextDecoder().decode(new Uint8Array(own.slice(0, own.indexOf(0))))
@@ -199,6 +200,9 @@ export function attach_editor(box, module, all) {
   });
   let said = box.appendChild(element('p', 'edit-said'));
   said.setAttribute('aria-live', 'polite');
+  let address_said = box.appendChild(element('p', 'edit-address'));
+  address_said.setAttribute('role', 'status');
+  address_said.hidden = true;
   let table = box.appendChild(element('div', 'edit-rows'));
   let redraw = function () {
     let values = {};
@@ -231,30 +235,46 @@ export function attach_editor(box, module, all) {
     });
     draw_rows(table, all, records);
   };
+  let starting = {};
+  edited.forEach(function (name) { starting[name] = inputs[name].value; });
+  // An edit is one history entry: the first change to a field makes it,
+  // and the rest of that field's changes, until it is left or Enter is
+  // pressed, change it.
+  let editing = null;
   Object.keys(inputs).forEach(function (name) {
     inputs[name].addEventListener('input', function () {
       redraw();
-      keep_in_address(inputs);
+      keep_in_address(inputs, field_of(web.layout, 'name').size - 1, editing !== name, address_said);
+      editing = name;
     });
+    inputs[name].addEventListener('change', function () { editing = null; });
   });
-  from_address(inputs);
+  from_address(inputs, starting);
   redraw();
+  on_return(function () {
+    editing = null;
+    from_address(inputs, starting);
+    redraw();
+  });
 }
 
-// The values typed, kept in the page's address fragment (record=, beside
-// bitcalc's answers), which nothing sends anywhere, so that a reload or a
-// link gives the same record; each edit takes the place of the one before
-// in the history.
-function keep_in_address(inputs) {
-  let params = new URLSearchParams(window.location.hash.slice(1));
+// The values typed, kept in the page's address (record=, address.js); a
+// name longer than the name_bytes its field holds is not kept, and the
+// address keeps the record before it.
+function keep_in_address(inputs, name_bytes, entry, where) {
+  if (new TextEncoder().encode(inputs.name.value).length > name_bytes) {
+    note('The page\'s address keeps the record as it was before this name: a name of more than ' + name_bytes +
+      ' bytes is cut where it is stored, and is not kept there.', where);
+    return;
+  }
   let values = {};
   edited.forEach(function (name) { values[name] = inputs[name].value; });
-  params.set('record', JSON.stringify(values));
-  window.history.replaceState(null, '', '#' + params.toString());
+  keep({ record: JSON.stringify(values) }, entry, where);
 }
 
-function from_address(inputs) {
-  let kept = new URLSearchParams(window.location.hash.slice(1)).get('record');
+// The values the address keeps, each where it has one, else starting's.
+function from_address(inputs, starting) {
+  let kept = part('record');
   let values = null;
   try {
     values = kept === null ? null : JSON.parse(kept);
@@ -262,11 +282,9 @@ function from_address(inputs) {
     values = null;
   }
   if (values === null || typeof values !== 'object') {
-    return;
+    values = {};
   }
   edited.forEach(function (name) {
-    if (typeof values[name] === 'string') {
-      inputs[name].value = values[name];
-    }
+    inputs[name].value = typeof values[name] === 'string' ? values[name] : starting[name];
   });
 }

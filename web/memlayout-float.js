@@ -10,8 +10,20 @@
 //                                      the first shown and the others a
 //                                      choice away; module an instance of
 //                                      memlayout
+//   float_field(layout)                the field of layout taken apart
+//                                      here, a float, or undefined
 import { element } from './elements.js';
 import { exact, parts } from './ieee754.js';
+import { keep, on_return, part as address_part } from './address.js';
+
+// The width of the one type taken apart here, C's float, whose account
+// (std::strtof, std::nextafter) the module's float functions give.
+const width = 32;
+
+// The field of layout that is a float taken apart here, or undefined.
+export function float_field(layout) {
+  return layout.fields.filter(function (field) { return field.kind === 'float' && field.size * 8 === width; })[0];
+}
 
 // The float's own words, from the module.
 function account(module, bits) {
@@ -24,13 +36,13 @@ function account(module, bits) {
 }
 
 function word(bits) {
-  return '0x' + bits.toString(16).padStart(8, '0');
+  return '0x' + bits.toString(16).padStart(width / 4, '0');
 }
 
 // The value of a float's word, in words: its digits and its class.
 function value_words(module, bits) {
   let facts = account(module, bits);
-  let value = exact(BigInt(bits), 32);
+  let value = exact(BigInt(bits), width);
   let words = {
     normal: value + ', a normal number',
     subnormal: value + ', a subnormal number',
@@ -44,7 +56,9 @@ function value_words(module, bits) {
 // The three groups of the float's bits, each bit a switch.
 function bit_switches(bits, flip) {
   let box = element('div', 'float-bits');
-  [['sign', 31, 31], ['exponent', 30, 23], ['fraction', 22, 0]].forEach(function (group) {
+  let p = parts(BigInt(bits), width);
+  [['sign', width - 1, width - 1], ['exponent', width - 2, p.fraction_bits],
+    ['fraction', p.fraction_bits - 1, 0]].forEach(function (group) {
     let part = box.appendChild(element('span', 'float-group float-' + group[0]));
     part.appendChild(element('span', 'float-group-name', group[0]));
     for (let bit = group[1]; bit >= group[2]; bit--) {
@@ -64,7 +78,7 @@ function bit_switches(bits, flip) {
 // What each group holds: the sign, the exponent's bits to its power, the
 // fraction's word to the significand.
 function group_words(bits) {
-  let p = parts(BigInt(bits), 32);
+  let p = parts(BigInt(bits), width);
   let whole = 1n << BigInt(p.fraction_bits);
   return 'sign ' + p.sign + '; exponent ' + p.stored.toString(2).padStart(p.exponent_bits, '0') + ' = ' + p.stored +
     (p.all_ones ? ', all 1s' : ', less the bias ' + p.bias + ': ' + String(p.power).replace('-', '\u2212') +
@@ -117,18 +131,45 @@ export function float_apart(box, module, floats) {
       said.textContent = '';
     }
   };
+  // Shows text as the float it becomes; false where strtof does not read
+  // it whole.
+  let typed = function (text) {
+    if (module.ccall('memlayout_float_reads', 'number', ['string'], [text]) !== 1) {
+      return false;
+    }
+    show(module.ccall('memlayout_float_bits_of_text', 'number', ['string'], [text]) >>> 0, text);
+    return true;
+  };
   input.addEventListener('change', function () {
     let text = input.value.trim();
-    if (module.ccall('memlayout_float_reads', 'number', ['string'], [text]) !== 1) {
+    if (!typed(text)) {
       said.textContent = '"' + text + '" is not a number std::strtof reads whole.';
       return;
     }
-    show(module.ccall('memlayout_float_bits_of_text', 'number', ['string'], [text]) >>> 0, text);
+    keep({ float: text }, true);
   });
   choice.addEventListener('change', function () {
     input.value = '';
     show(floats[Number(choice.value)].bits >>> 0, null);
+    keep({ float: null }, false);
   });
-  show(floats[0].bits >>> 0, null);
+  // The value typed as the address keeps it (float=), else the float chosen.
+  shown = function () {
+    let kept = address_part('float');
+    input.value = kept !== null && typed(kept) ? kept : '';
+    if (input.value === '') {
+      show(floats[Number(choice.value)].bits >>> 0, null);
+    }
+  };
+  shown();
   box.appendChild(part);
 }
+
+// The float taken apart drawn last, shown again as the address says when
+// it changes by Back or Forward.
+let shown = null;
+on_return(function () {
+  if (shown) {
+    shown();
+  }
+});

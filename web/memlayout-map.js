@@ -22,7 +22,7 @@ import { a_type, element, hex_byte } from './elements.js';
 import { address_text, runs_of } from './memlayout-report.js';
 import { decode, order_words, unsigned_of } from './memlayout-words.js';
 import { place_detail, roving_focus } from './memlayout-keys.js';
-import { float_apart } from './memlayout-float.js';
+import { float_apart, float_field } from './memlayout-float.js';
 
 // Why the gap of the run at index at of runs is there: the field after it
 // starts at a multiple of its alignment; or, at the record's end, the
@@ -241,7 +241,7 @@ export function memlayout(box, checked, layout, module) {
   roving_focus(box, layout.size);
   // Each record's float taken apart, where an instance of memlayout tells
   // what a float is.
-  let float = layout.fields.filter(function (field) { return field.kind === 'float' && field.size === 4; })[0];
+  let float = float_field(layout);
   if (module && float) {
     let floats = [];
     for (let r = 0; r < records; r++) {

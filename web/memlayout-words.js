@@ -5,24 +5,34 @@ import { hex_byte, plural } from './elements.js';
 import { exact, exact_binary, parts } from './ieee754.js';
 import { address_text, owners } from './memlayout-report.js';
 
-// The unsigned value of bytes in the target's byte order, as a BigInt.
-export function unsigned_of(bytes, little_endian) {
-  let value = 0n;
-  for (let i = 0; i < bytes.length; i++) {
-    let byte = BigInt(bytes[little_endian ? bytes.length - 1 - i : i]);
-    value = (value << 8n) | byte;
+// DataView's getter and setter of an unsigned number of each size a
+// field's bytes hold.
+const unsigned_access = {
+  1: ['getUint8', 'setUint8'],
+  2: ['getUint16', 'setUint16'],
+  4: ['getUint32', 'setUint32'],
+  8: ['getBigUint64', 'setBigUint64'],
+};
+function access(size) {
+  if (!unsigned_access[size]) {
+    throw new RangeError('no number is ' + size + ' bytes');
   }
-  return value;
+  return unsigned_access[size];
 }
 
-// The size bytes of value in a byte order: the one way a number is laid
-// out in memory, which unsigned_of reads back.
+// The unsigned value of bytes (1, 2, 4 or 8) in a byte order, as a BigInt.
+export function unsigned_of(bytes, little_endian) {
+  let view = new DataView(new Uint8Array(bytes).buffer);
+  return BigInt(view[access(bytes.length)[0]](0, little_endian));
+}
+
+// The size bytes (1, 2, 4 or 8) of value's low bits in a byte order: the
+// one way a number is laid out in memory, which unsigned_of reads back.
 export function bytes_in_order(value, size, little_endian) {
-  let bytes = [];
-  for (let i = 0; i < size; i++) {
-    bytes.push(Number((value >> BigInt(8 * i)) & 0xffn));
-  }
-  return little_endian ? bytes : bytes.reverse();
+  let view = new DataView(new ArrayBuffer(size));
+  let low = BigInt.asUintN(size * 8, value);
+  view[access(size)[1]](0, size === 8 ? low : Number(low), little_endian);
+  return Array.from(new Uint8Array(view.buffer));
 }
 
 // A number's bytes as the word they make, in hex, two digits a byte.

@@ -12,6 +12,7 @@
 //   attach(section, factory)   into the page's section for it; factory
 //                              starts the engine's module; returns a
 //                              promise of the section's state once drawn
+import { keep as keep_in_address, on_return, part as address_part } from './address.js';
 import { element, plural } from './elements.js';
 import { place_detail, roving_focus } from './memlayout-keys.js';
 
@@ -314,33 +315,20 @@ function draw_record(box, record, against_index) {
 
 // The declaration in the address, or null.
 function kept_text() {
-  return new URLSearchParams(window.location.hash.slice(1)).get('struct');
+  return address_part('struct');
 }
 
 // Keeps text in the address where it fits (null: none, the page's own),
 // with no history entry of its own; says in note where it does not, or
 // the browser refuses it.
 function keep(text, note) {
-  let params = new URLSearchParams(window.location.hash.slice(1));
-  if (params.get('struct') === text) {
-    return;
-  }
-  if (text === null) {
-    params.delete('struct');
-    note.textContent = '';
-  } else if (encodeURIComponent(text).length > longest_kept) {
-    params.delete('struct');
+  if (text !== null && encodeURIComponent(text).length > longest_kept) {
+    note.hidden = false;
     note.textContent = 'This declaration is too long to keep in the page\'s address: a reload starts again ' +
       'from the last one that fitted.';
-  } else {
-    params.set('struct', text);
-    note.textContent = '';
+    return;
   }
-  try {
-    window.history.replaceState(window.history.state, '', '#' + params.toString());
-  } catch (e) {
-    note.textContent = 'The browser would not keep this declaration in the page\'s address.';
-  }
+  keep_in_address({ struct: text }, false, note);
 }
 
 export function attach(section, factory) {
@@ -369,8 +357,9 @@ export function attach(section, factory) {
     };
     let lay_out = function (typed) {
       let started = window.performance.now();
+      // The record chosen, or before one is, the one the address keeps.
       let chosen = state.answer && record_choice.selectedIndex >= 0
-        ? state.answer.records[record_choice.selectedIndex].name : '';
+        ? state.answer.records[record_choice.selectedIndex].name : address_part('struct_record') || '';
       let answer = engine_answer(module, text.value, chosen);
       // Kept once the learner has changed it; the page's own declaration
       // leaves the address as it was.
@@ -415,7 +404,7 @@ export function attach(section, factory) {
       });
       record_choice.parentNode.hidden = answer.records.length === 1;
       if (against_choice.options.length === 0) {
-        answer.records[0].abis.forEach(function (abi, i) {
+        answer.records.filter(function (one) { return one.abis; })[0].abis.forEach(function (abi, i) {
           let option = element('option', '', abi.words + ' (' + abi.target + ')');
           option.value = String(i);
           against_choice.appendChild(option);
@@ -436,15 +425,19 @@ export function attach(section, factory) {
         lay_out(true);
       });
     });
-    record_choice.addEventListener('change', function () { lay_out(false); });
+    record_choice.addEventListener('change', function () {
+      lay_out(false);
+      keep_in_address({ struct_record: state.answer ? state.answer.records[record_choice.selectedIndex].name : null },
+        true, note);
+    });
     against_choice.addEventListener('change', draw);
-    // Back or Forward to another declaration kept in the address.
-    window.addEventListener('hashchange', function () {
+    // Back or Forward: the declaration and the record the address keeps,
+    // or the page's own.
+    on_return(function () {
       let again = kept_text();
-      if (again !== null && again !== text.value) {
-        text.value = again;
-        lay_out();
-      }
+      text.value = again === null ? text.defaultValue : again;
+      state.answer = null;
+      lay_out();
     });
     lay_out();
     section.dataset.ready = 'true';

@@ -2,16 +2,19 @@
 // WebAssembly's vectors where the browser has them), a terminal for each
 // (terminal.js), txtsearch's files (picked-files.js), what is drawn under
 // a finished run (bitcalc-grid.js, memlayout-map.js, txtsearch-count.js),
-// and memlayout's record on every build (memlayout-builds.js).
+// memlayout's record on every build (memlayout-builds.js), and bitcalc's
+// answers in the page's address (address.js), beside the other parts that
+// the address keeps.
 import { bitcalc } from './bitcalc-grid.js';
 import { check_report, read_layout } from './memlayout-report.js';
 import { memlayout } from './memlayout-map.js';
 import { attach as attach_builds } from './memlayout-builds.js';
-import { records_for } from './memlayout-edit.js';
 import { attach as attach_own_struct } from './own-struct.js';
 import { explain as explain_count } from './txtsearch-count.js';
 import { Terminal } from './terminal.js';
 import * as picked from './picked-files.js';
+import { keep, on_return, part } from './address.js';
+import { test_hooks } from './test-hooks.js';
 
 // Whether this browser has WebAssembly's 128-bit vectors: a module of one
 // function, i32.const 0 then i8x16.splat, validates only where it has.
@@ -63,7 +66,7 @@ function show_explanation(terminal, draw) {
 // drawn again.
 let memlayout_state = { layout: null, account: null, builds: [] };
 memlayout_state.account = factories.memlayout({ print: function () {}, printErr: function () {} });
-let bitcalc_state = { words: null, focus: null, kept: null };
+let bitcalc_state = { words: null, focus: null, answers: null };
 factories.bitcalc({ print: function () {}, printErr: function () {} }).then(function (module) {
   bitcalc_state.words = {
     signed: function (word) { return module._bitcalc_signed(word); },
@@ -78,21 +81,31 @@ function run_bitcalc(terminal, answers) {
   terminal.type_lines(answers);
 }
 
-// bitcalc's answers as the page's address keeps them, in its fragment,
-// which nothing sends anywhere (bitcalc=240,^,15), so that a reload, Back
-// or a link sent to a classmate gives the same run; null where it keeps
-// none.
+// bitcalc's answers as the page's address keeps them (bitcalc=240,^,15,
+// address.js): { answers } where they are three answers the page writes,
+// { unread } where the part is something else, null where there is none.
 function answers_in_address() {
-  let kept = new URLSearchParams(window.location.hash.slice(1)).get('bitcalc');
+  let kept = part('bitcalc');
   let parts = kept === null ? null : /^([0-9]{1,5}),([&|^]),([0-9]{1,5})$/.exec(kept);
-  return parts ? parts.slice(1) : null;
+  return kept === null ? null : parts ? { answers: parts.slice(1) } : { unread: kept };
 }
 
-function keep_in_address(answers) {
-  let params = new URLSearchParams(window.location.hash.slice(1));
-  params.set('bitcalc', answers.join(','));
-  bitcalc_state.kept = params.toString();
-  window.location.hash = bitcalc_state.kept;
+// Keeps answers as the run shown, a history entry of its own: null for a
+// run the address cannot give again.
+function keep_answers(answers) {
+  let key = answers ? answers.join(',') : null;
+  if (key !== bitcalc_state.answers) {
+    bitcalc_state.answers = key;
+    keep({ bitcalc: key }, true);
+  }
+}
+
+// The answers of a run typed into bitcalc, where they are three the page
+// can write: the typed text's words, as bitcalc reads them.
+function typed_answers(terminal) {
+  let words = terminal.answered.trim().split(/\s+/);
+  return words.length === 3 && /^[0-9]{1,5}$/.test(words[0]) && /^[&|^]$/.test(words[1]) &&
+    /^[0-9]{1,5}$/.test(words[2]) ? words : null;
 }
 
 let explainers = {
@@ -107,7 +120,7 @@ let explainers = {
         rerun: function (first, operation, second, switched) {
           bitcalc_state.focus = switched;
           run_bitcalc(terminal, [first, operation, second]);
-          keep_in_address([first, operation, second]);
+          keep_answers([String(first), operation, String(second)]);
         },
       });
     });
@@ -153,7 +166,13 @@ let explainers = {
 
 let programs = {
   bitcalc: { factory: factories.bitcalc, prepare: nothing, on_instance: nothing,
-    explain: explainers.bitcalc },
+    explain: explainers.bitcalc,
+    // Each run the learner typed is kept in the address, as a switched one is.
+    ended: function (terminal) {
+      if (terminal.answered !== '') {
+        keep_answers(typed_answers(terminal));
+      }
+    } },
   memlayout: { factory: factories.memlayout, prepare: nothing,
     on_instance: function (terminal, instance) { memlayout_state.layout = layout_or_null(instance); },
     explain: explainers.memlayout },
@@ -181,33 +200,28 @@ let own_struct = attach_own_struct(document.querySelector('section.own-struct'),
 
 Object.keys(terminals).forEach(function (name) { terminals[name].start(false); });
 // bitcalc's answers where the address keeps them: typed, each after its
-// prompt, and again when Back or Forward brings other answers.
-let typed_from_address = function (starting) {
-  let answers = answers_in_address();
-  if (answers && window.location.hash.slice(1) !== bitcalc_state.kept) {
-    bitcalc_state.kept = window.location.hash.slice(1);
-    if (starting) {
-      terminals.bitcalc.type_lines(answers);
-    } else {
-      run_bitcalc(terminals.bitcalc, answers);
-    }
+// prompt; and again when Back or Forward brings other answers, or none,
+// which is the page's starting run.
+let from_address = answers_in_address();
+if (from_address && from_address.answers) {
+  bitcalc_state.answers = from_address.answers.join(',');
+  terminals.bitcalc.type_lines(from_address.answers);
+} else if (from_address) {
+  terminals.bitcalc.show('note', '[the address\'s bitcalc=' + from_address.unread + ' is not three answers ' +
+    'as this page writes them (240,^,15): type your own]\n');
+}
+on_return(function () {
+  let now = answers_in_address();
+  let answers = now && now.answers ? now.answers : null;
+  let key = answers ? answers.join(',') : null;
+  if (key === bitcalc_state.answers) {
+    return;
   }
-};
-typed_from_address(true);
-window.addEventListener('hashchange', function () { typed_from_address(false); });
-// The page's handles for its tests (web/tests/*-tests.js), which nothing
-// in the page reads: the terminals, and the explanations' own functions.
-window.byteviewTerminals = terminals;
-window.byteviewOwnStruct = own_struct;
-window.byteviewExplain = {
-  check_report: check_report,
-  memlayout: memlayout,
-  count: explain_count,
-  get layout() { return memlayout_state.layout; },
-  // Each build's record for values, as "Change the record" draws it.
-  records_for: function (values) {
-    return memlayout_state.account.then(function (module) {
-      return records_for(module, memlayout_state.builds, values);
-    });
-  },
-};
+  bitcalc_state.answers = key;
+  if (answers) {
+    run_bitcalc(terminals.bitcalc, answers);
+  } else {
+    terminals.bitcalc.start(false);
+  }
+});
+test_hooks(terminals, own_struct, memlayout_state);

@@ -184,6 +184,9 @@ export function finish(terminal, status) {
   }
   teardown(terminal, String(status), 'exit status ' + status + (status === 0 ? ': done'
     : status === 1 ? ': the red line says what could not be used' : ''), status !== 0);
+  if (terminal.program.ended) {
+    terminal.program.ended(terminal);
+  }
   if (status === 0) {
     terminal.program.explain(terminal);
   }

@@ -84,7 +84,8 @@ test('from disk and from a web server, each program runs a dialogue and nothing 
           "Enter filename: Enter string to search: Occurrences of 'ana': 3\n");
         if (listening) {
           const own = requested.filter((url) => !url.startsWith('data:'));
-          assert.deepStrictEqual(own, [page.url()], `${where}: the page fetched more than itself`);
+          // The page keeps its state in its address's fragment, which is no fetch.
+          assert.deepStrictEqual(own, [page.url().split('#')[0]], `${where}: the page fetched more than itself`);
         }
         assert.deepStrictEqual(page.byteviewErrors, []);
       } finally {
