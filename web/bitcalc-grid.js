@@ -12,8 +12,9 @@
 //                              operation, second, switched) runs bitcalc
 //                              with those answers; words, where the web
 //                              build's account is there, { signed(word),
-//                              stored(word) }; focus, the switch to focus
-//                              once drawn ({ word, bit }), or null
+//                              stored(word) }; focus, the switch or the
+//                              operation to focus once drawn ({ word,
+//                              bit } or { operation }), or null
 import { element, hex_byte } from './elements.js';
 
 let rules = {
@@ -125,7 +126,7 @@ export function bitcalc(box, out, tools) {
       values[flipped.index] ^= 1 << flipped.bit;
     }
     tools.rerun(values[0], operation, values[1],
-      flipped && { word: read.words[flipped.index].name, bit: flipped.bit });
+      flipped ? { word: read.words[flipped.index].name, bit: flipped.bit } : { operation: operation });
   };
   let table = element('table', 'bitgrid');
   table.appendChild(element('caption', '',
@@ -200,8 +201,14 @@ export function bitcalc(box, out, tools) {
   if (tools.words) {
     box.appendChild(word_facts(read, tools.words));
   }
-  let again = tools.focus && table.querySelector('.bit-switch[data-word="' + tools.focus.word +
-    '"][data-bit="' + tools.focus.bit + '"]');
+  // The operation pressed keeps the focus, once the grid is drawn again.
+  let pressed = tools.focus && tools.focus.operation &&
+    box.querySelector('button.operation[aria-label="operation ' + tools.focus.operation + '"]');
+  if (pressed) {
+    pressed.focus({ preventScroll: true });
+  }
+  let again = tools.focus && tools.focus.word && table.querySelector('.bit-switch[data-word="' +
+    tools.focus.word + '"][data-bit="' + tools.focus.bit + '"]');
   if (again) {
     table.querySelectorAll('.bit-switch').forEach(function (other) { other.tabIndex = -1; });
     again.tabIndex = 0;

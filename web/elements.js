@@ -1,8 +1,8 @@
 // What the page's explanations and lists build with (bitcalc-grid.js,
 // memlayout-map.js, memlayout-builds.js, txtsearch-count.js,
 // picked-files.js): an element with a class and a text, a byte as the
-// programs write one, two lowercase hex digits, a count of a unit, and a
-// type's name after its article.
+// programs write one, two lowercase hex digits, a count of a unit, a
+// type's name after its article, and a whole number with its minus sign.
 export function element(tag, className, text) {
   let node = document.createElement(tag);
   if (className) {
@@ -27,4 +27,10 @@ export function plural(count, unit) {
 // name is said.
 export function a_type(type) {
   return (/^(unsigned|[aeio])/.test(type) ? 'an ' : 'a ') + type;
+}
+
+// A whole number (a Number or a BigInt) with a minus sign, not a hyphen,
+// where it is negative: '\u22123', '7'.
+export function signed(number) {
+  return number < 0 ? '\u2212' + String(number).slice(1) : String(number);
 }

@@ -8,6 +8,12 @@
 //   parts(word, width)      word a BigInt of width bits
 //   exact(word, width)      its value's digits, or infinity or not a number
 //   exact_binary(n, power)  n × 2^power in decimal, every digit (n a BigInt)
+//   parts_words(word, width)
+//                           its parts in words, and how they make its value:
+//                           'sign 0, exponent 10000000 = 128 − 127 = 1,
+//                           fraction 0x59999a, so 1 + 5872026 / 8388608 =
+//                           1.7000000476837158203125; 1.70… × 2¹ = 3.40…'
+import { signed } from './elements.js';
 
 // The exponent's bits for each width the page shows.
 const exponent_bits_of = { 32: 8, 64: 11 };
@@ -63,4 +69,26 @@ export function exact(word, width) {
     return sign + 'infinity';
   }
   return sign + exact_binary(p.significand, p.power - p.fraction_bits);
+}
+
+function superscript(number) {
+  return String(number).replace(/[-0-9]/g, function (c) {
+    return '\u207b\u2070\u00b9\u00b2\u00b3\u2074\u2075\u2076\u2077\u2078\u2079'.charAt(c === '-' ? 0 : Number(c) + 1);
+  });
+}
+
+export function parts_words(word, width) {
+  let p = parts(word, width);
+  let exponent = 'sign ' + p.sign + ', exponent ' + p.stored.toString(2).padStart(p.exponent_bits, '0') + ' = ' +
+    p.stored;
+  if (p.all_ones) {
+    return exponent + ', all 1s: ' + (p.kind === 'infinity' ? 'infinity' : 'not a number, fraction 0x' +
+      p.fraction.toString(16));
+  }
+  let significand = exact_binary(p.significand, -p.fraction_bits);
+  return exponent + (p.stored === 0 ? ': ' + (p.kind === 'zero' ? 'zero' : 'subnormal') + ', 1 \u2212 ' +
+    p.bias + ' = ' + signed(p.power) + ' and no leading 1' : ' \u2212 ' + p.bias + ' = ' + signed(p.power)) +
+    ', fraction 0x' + p.fraction.toString(16) + ', so ' + p.lead + ' + ' + p.fraction + ' / ' +
+    (1n << BigInt(p.fraction_bits)) + ' = ' + significand + '; ' + (p.sign ? '\u2212' : '') + significand +
+    ' \u00d7 2' + superscript(p.power) + ' = ' + exact(word, width);
 }

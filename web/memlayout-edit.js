@@ -13,7 +13,7 @@
 //                                     memlayout, all the builds
 //                                     (memlayout-builds.js)
 //   records_for(module, all, values)  each build's bytes for values, by id
-import { a_type, element, hex_byte } from './elements.js';
+import { a_type, element, hex_byte, signed } from './elements.js';
 import { runs_of } from './memlayout-report.js';
 import { bytes_in_order, unsigned_of } from './memlayout-words.js';
 import { gap_reason } from './memlayout-map.js';
@@ -81,11 +81,6 @@ export function records_for(module, all, values) {
 
 // What the conversion of a field's value did, in words, or '' where the
 // value is stored as given.
-// A whole number with a minus sign, not a hyphen, where it is negative.
-function signed_text(value) {
-  return value < 0n ? '\u2212' + -value : String(value);
-}
-
 // A UTF-16 unit of a surrogate pair without its other half.
 const lone_surrogate = /[\ud800-\udbff](?![\udc00-\udfff])|(^|[^\ud800-\udbff])[\udc00-\udfff]/;
 
@@ -129,7 +124,7 @@ function conversion(field, typed, bytes, layout) {
   let stored = unsigned_of(own, layout.little_endian);
   if (field.kind === 'bit-field') {
     stored = (stored >> BigInt(layout.gender_bit)) & 1n;
-    return stored === value ? '' : signed_text(value) + ' is stored as ' + stored + ' in a 1-bit field';
+    return stored === value ? '' : signed(value) + ' is stored as ' + stored + ' in a 1-bit field';
   }
   if (stored === value) {
     return '';
@@ -138,7 +133,7 @@ function conversion(field, typed, bytes, layout) {
   let times = (value - stored) / span;
   let how = times === 1n ? ' \u2212 ' + span : times === -1n ? ' + ' + span
     : times > 0n ? ' \u2212 ' + times + ' \u00d7 ' + span : ' + ' + -times + ' \u00d7 ' + span;
-  return signed_text(value) + ' is stored as ' + stored + ' (' + signed_text(value) + how + ') in ' + a_type(field.type);
+  return signed(value) + ' is stored as ' + stored + ' (' + signed(value) + how + ') in ' + a_type(field.type);
 }
 
 // The record of every build as rows of byte cells.

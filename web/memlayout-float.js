@@ -1,6 +1,7 @@
 // A float taken apart, under memlayout's map: its 32 bits in three groups,
-// sign | exponent (8) | fraction (23), each bit a switch, each group's bits
-// and value; and a value typed, shown as the float it becomes, its value
+// sign | exponent (8) | fraction (23), each bit a switch, and what the
+// groups make (ieee754.js); and a value typed, shown as it is typed as the
+// float it becomes, its value
 // exactly, its error against what was typed, its class and the next float
 // down and up. What the float is comes from memlayout's web build's own
 // code (float_web.inc): std::strtof, std::nextafter, std::fpclassify.
@@ -13,8 +14,9 @@
 //   float_field(layout)                the field of layout taken apart
 //                                      here, a float, or undefined
 import { element } from './elements.js';
-import { exact, parts } from './ieee754.js';
+import { exact, parts, parts_words } from './ieee754.js';
 import { keep, on_return, part as address_part } from './address.js';
+import { roving_focus } from './memlayout-keys.js';
 
 // The width of the one type taken apart here, C's float, whose account
 // (std::strtof, std::nextafter) the module's float functions give.
@@ -75,17 +77,6 @@ function bit_switches(bits, flip) {
   return box;
 }
 
-// What each group holds: the sign, the exponent's bits to its power, the
-// fraction's word to the significand.
-function group_words(bits) {
-  let p = parts(BigInt(bits), width);
-  let whole = 1n << BigInt(p.fraction_bits);
-  return 'sign ' + p.sign + '; exponent ' + p.stored.toString(2).padStart(p.exponent_bits, '0') + ' = ' + p.stored +
-    (p.all_ones ? ', all 1s' : ', less the bias ' + p.bias + ': ' + String(p.power).replace('-', '\u2212') +
-      (p.stored === 0 ? ' (a subnormal\'s or zero\'s: 1 \u2212 ' + p.bias + ')' : '')) + '; fraction 0x' +
-    p.fraction.toString(16) + (p.all_ones ? '' : ', so ' + p.lead + ' + ' + p.fraction + ' / ' + whole);
-}
-
 export function float_apart(box, module, floats) {
   let part = element('div', 'float-apart');
   let heading = part.appendChild(element('h3', '', 'A float taken apart'));
@@ -106,47 +97,68 @@ export function float_apart(box, module, floats) {
   let said = part.appendChild(element('p', 'float-said'));
   said.setAttribute('aria-live', 'polite');
   let holder = part.appendChild(element('div'));
-  let show = function (now, typed) {
+  let show = function (now, typed, read) {
     let words = value_words(module, now);
     holder.textContent = '';
     holder.dataset.bits = word(now);
-    holder.appendChild(bit_switches(now, function (bit) {
+    // The 32 switches are one Tab stop, the arrow keys moving among them;
+    // a switch pressed keeps the focus once the float is drawn again.
+    let switches = holder.appendChild(bit_switches(now, function (bit) {
       show((now ^ (1 << bit)) >>> 0, null);
       let again = holder.querySelector('.bit-switch[data-bit="' + bit + '"]');
       if (again) {
+        holder.querySelectorAll('.bit-switch').forEach(function (other) { other.tabIndex = -1; });
+        again.tabIndex = 0;
         again.focus();
       }
     }));
-    holder.appendChild(element('p', 'float-groups', group_words(now)));
+    roving_focus(switches, width, '.bit-switch');
+    holder.appendChild(element('p', 'float-groups', parts_words(BigInt(now), width)));
     holder.appendChild(element('p', 'float-value', 'The float: ' + words.text + '.'));
     holder.appendChild(element('p', 'float-next', 'The next float down: ' + value_words(module, words.facts.down).text +
       '; up: ' + value_words(module, words.facts.up).text + '.'));
     if (typed !== null) {
-      let wanted = module.ccall('memlayout_double_of_text', 'number', ['string'], [typed]);
+      let wanted = module.ccall('memlayout_double_of_text', 'number', ['string'], [read]);
       let error = words.facts.value - wanted;
       said.textContent = typed + ' is stored as ' + word(now) + (Number.isFinite(error) ? ', ' +
         (error === 0 ? 'exactly' : Math.abs(error) + (error > 0 ? ' more' : ' less') + ' than the double ' +
-          typed + ' reads as') : '') + '.';
+          read + ' reads as') : '') + '.';
     } else {
       said.textContent = '';
     }
   };
-  // Shows text as the float it becomes; false where strtof does not read
-  // it whole.
+  // Shows text as the float it becomes, a C float literal's f taken off
+  // (3.4f); false where std::strtof does not read it whole.
   let typed = function (text) {
-    if (module.ccall('memlayout_float_reads', 'number', ['string'], [text]) !== 1) {
+    let read = text.replace(/^([-+]?(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:e[-+]?[0-9]+)?)f$/i, '$1');
+    if (module.ccall('memlayout_float_reads', 'number', ['string'], [read]) !== 1) {
       return false;
     }
-    show(module.ccall('memlayout_float_bits_of_text', 'number', ['string'], [text]) >>> 0, text);
+    show(module.ccall('memlayout_float_bits_of_text', 'number', ['string'], [read]) >>> 0, text, read);
     return true;
   };
+  // Shown as it is typed; nothing of the value before stays drawn beside
+  // a refusal. Returns whether text is a float's (or '', the float chosen).
+  let take = function (text) {
+    if (text === '') {
+      show(floats[Number(choice.value)].bits >>> 0, null);
+      return true;
+    }
+    if (typed(text)) {
+      return true;
+    }
+    holder.textContent = '';
+    delete holder.dataset.bits;
+    said.textContent = '"' + text + '" is not a number std::strtof reads whole.';
+    return false;
+  };
+  input.addEventListener('input', function () { take(input.value.trim()); });
+  // Kept in the address once it is entered (Enter, or the box left).
   input.addEventListener('change', function () {
     let text = input.value.trim();
-    if (!typed(text)) {
-      said.textContent = '"' + text + '" is not a number std::strtof reads whole.';
-      return;
+    if (take(text)) {
+      keep({ float: text === '' ? null : text }, true);
     }
-    keep({ float: text }, true);
   });
   choice.addEventListener('change', function () {
     input.value = '';

@@ -24,12 +24,14 @@ export function place_detail(detail, cell) {
 // The map is one stop for Tab, at its first byte or the one last left:
 // the arrow keys move a byte left or right, a record up or down, Home and
 // End to the ends, so that the page's other controls stay a Tab away.
-export function roving_focus(box, stride) {
-  let cells = Array.prototype.slice.call(box.querySelectorAll('.byte'));
+// Any other set of controls (selector, in the box's order) may be one stop
+// the same way.
+export function roving_focus(box, stride, selector) {
+  let cells = Array.prototype.slice.call(box.querySelectorAll(selector || '.byte'));
   if (cells.length === 0) {
     return;
   }
-  cells[0].tabIndex = 0;
+  cells.forEach(function (cell, i) { cell.tabIndex = i === 0 ? 0 : -1; });
   let moves = { ArrowLeft: -1, ArrowRight: 1, ArrowUp: -stride, ArrowDown: stride };
   box.addEventListener('keydown', function (event) {
     let at = cells.indexOf(event.target);

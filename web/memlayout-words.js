@@ -2,7 +2,7 @@
 // make in the build's byte order, and that word as its value, an IEEE 754
 // float taken apart, a pointer said for where it points.
 import { hex_byte, plural } from './elements.js';
-import { exact, exact_binary, parts } from './ieee754.js';
+import { parts, parts_words } from './ieee754.js';
 import { address_text, owners } from './memlayout-report.js';
 
 // DataView's getter and setter of an unsigned number of each size a
@@ -40,17 +40,6 @@ function word_text(value, bytes) {
   return '0x' + value.toString(16).padStart(bytes * 2, '0');
 }
 
-function superscript(number) {
-  return String(number).replace(/[-0-9]/g, function (c) {
-    return '\u207b\u2070\u00b9\u00b2\u00b3\u2074\u2075\u2076\u2077\u2078\u2079'.charAt(c === '-' ? 0 : Number(c) + 1);
-  });
-}
-
-// An integer with a minus sign, not a hyphen, where it is negative.
-function signed(number) {
-  return number < 0 ? '\u2212' + -number : String(number);
-}
-
 // What a float is in memlayout's source, which writes each sample score
 // and never prints one (byteviewScores, from memlayout.cpp when the page
 // is built): the literal it is stored from, or else its value to 6 digits.
@@ -62,21 +51,12 @@ function as_written(number, bytes, shown) {
   return written ? 'written ' + written + ' in memlayout.cpp' : 'about ' + shown;
 }
 
-// An IEEE 754 number's parts, from its word: sign, exponent (stored, and
-// less its bias), significand, and what they make, every digit.
+// An IEEE 754 number's word, its parts, what they make, every digit, and
+// how memlayout.cpp writes it.
 function float_text(value, bytes, number, shown) {
   let p = parts(value, bytes * 8);
-  let exponent = 'exponent ' + p.stored.toString(2).padStart(p.exponent_bits, '0') + ' = ' + p.stored;
-  let head = word_text(value, bytes) + ' \u2192 sign ' + p.sign + ', ';
-  if (p.all_ones) {
-    return head + exponent + ', all 1s: ' + (p.kind === 'infinity' ? 'infinity' : 'not a number');
-  }
-  let significand = exact_binary(p.significand, -p.fraction_bits);
-  return head + exponent + (p.stored === 0 ? ': ' + (p.kind === 'zero' ? 'zero' : 'subnormal') + ', 1 \u2212 ' +
-    p.bias + ' = ' + signed(p.power) + ' and no leading 1' : ' \u2212 ' + p.bias + ' = ' + signed(p.power)) +
-    ', fraction 0x' + p.fraction.toString(16) + ', so ' + p.lead + ' + ' + p.fraction + ' / ' +
-    (1n << BigInt(p.fraction_bits)) + ' = ' + significand + '; ' + (p.sign ? '\u2212' : '') + significand +
-    ' \u00d7 2' + superscript(p.power) + ' = ' + exact(value, bytes * 8) + ', ' + as_written(number, bytes, shown);
+  return word_text(value, bytes) + ' \u2192 ' + parts_words(value, bytes * 8) +
+    (p.all_ones ? '' : ', ' + as_written(number, bytes, shown));
 }
 
 export const order_words = {

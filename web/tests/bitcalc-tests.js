@@ -111,6 +111,12 @@ test('bitcalc\'s bits are switches: one pressed, or an operation, runs bitcalc a
   assert.strictEqual(got.typed, '33008\n&\n16399\n');
   assert.strictEqual(got.out, native('bitcalc', '33008\n&\n16399\n', os.tmpdir()).out);
   assert.strictEqual(await grid.locator('.operations button[aria-pressed="true"]').textContent(), '&');
+  // From the keyboard: Enter on an operation runs it, and its button keeps
+  // the focus, so that the next press is a key away.
+  await grid.locator('.operations button', { hasText: '|' }).focus();
+  got = await rerun(() => page.keyboard.press('Enter'));
+  assert.strictEqual(got.typed, '33008\n|\n16399\n');
+  assert.strictEqual(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'operation |');
 
   // Each word's signed value and its bytes as the web build stores it.
   const facts = async () => grid.locator('.word-facts li').evaluateAll((items) => items.map((item) => item.textContent));
