@@ -126,7 +126,8 @@ void write_layout() {
               << ",\n  \"little_endian\": " << (little_endian() ? "true" : "false")
               << ",\n  \"pointer_size\": " << sizeof(Student *)
               << ",\n  \"size\": " << sizeof(Student) << ",\n  \"align\": " << alignof(Student)
-              << ",\n  \"gender_bit\": " << bit << ",\n  \"fields\": [\n";
+              << ",\n  \"gender_bit\": " << bit << ",\n  \"gender_width\": " << gender_width()
+              << ",\n  \"fields\": [\n";
     FieldFacts facts{0, 0, 0, "", ""};
     for (int field = 0; const char *name = student_field(field, facts); ++field) {
         std::cout << (field == 0 ? "" : ",\n");

@@ -37,6 +37,7 @@ function builds(program) {
         align: described.align,
         fields: described.fields,
         gender_bit: described.gender_bit,
+        gender_width: described.gender_width,
         group_leader_target: program.group_leader_target,
         leader_holder: program.leader_holder,
         little_endian: described.little_endian,

@@ -59,8 +59,9 @@ function placed(web, web_bytes, build) {
     if (field.kind === 'text') {
       laid = theirs;
     } else if (field.kind === 'bit-field') {
-      let bit = (unsigned_of(theirs, web.layout.little_endian) >> BigInt(web.layout.gender_bit)) & 1n;
-      laid = bytes_in_order(bit << BigInt(build.layout.gender_bit), field.size, build.layout.little_endian);
+      let mask = (1n << BigInt(web.layout.gender_width)) - 1n;
+      let gender = (unsigned_of(theirs, web.layout.little_endian) >> BigInt(web.layout.gender_bit)) & mask;
+      laid = bytes_in_order(gender << BigInt(build.layout.gender_bit), field.size, build.layout.little_endian);
     } else {
       laid = bytes_in_order(unsigned_of(theirs, web.layout.little_endian), field.size, build.layout.little_endian);
     }
@@ -123,8 +124,9 @@ function conversion(field, typed, bytes, layout) {
   let value = BigInt(typed);
   let stored = unsigned_of(own, layout.little_endian);
   if (field.kind === 'bit-field') {
-    stored = (stored >> BigInt(layout.gender_bit)) & 1n;
-    return stored === value ? '' : signed(value) + ' is stored as ' + stored + ' in a 1-bit field';
+    stored = (stored >> BigInt(layout.gender_bit)) & ((1n << BigInt(layout.gender_width)) - 1n);
+    return stored === value ? '' : signed(value) + ' is stored as ' + stored + ' in a ' + layout.gender_width +
+      '-bit field';
   }
   if (stored === value) {
     return '';
@@ -144,18 +146,32 @@ function draw_rows(table, all, records) {
     let row = element('div', 'edit-row');
     row.dataset.build = build.id;
     row.appendChild(element('div', 'edit-build', build.name));
-    let cells = row.appendChild(element('div', 'map-cells'));
+    let cells = row.appendChild(element('div', 'edit-runs'));
     let runs = runs_of(build.layout);
     runs.forEach(function (run, at) {
+      // Each field or gap under its name and its first byte's offset, its
+      // bytes kept together in pieces of at most 8, so that no byte is
+      // left alone on a line.
+      let group = cells.appendChild(element('span', 'edit-run'));
+      group.appendChild(element('span', 'edit-run-label', (run.field ? run.field.name : 'gap') + ' ' + run.offset));
+      let pieces = Math.ceil(run.size / 8);
+      let per_piece = Math.ceil(run.size / pieces);
+      let piece = null;
       for (let i = 0; i < run.size; i++) {
+        if (i % per_piece === 0) {
+          piece = group.appendChild(element('span', 'edit-piece'));
+        }
         let offset = run.offset + i;
         let byte = records[build.id][offset];
         let differs = build !== all[0] && target[offset] !== byte;
         let cell = element('span', 'byte ' + (run.field ? 'f-' + run.field.name : 'padding') +
           (differs ? ' differs' : ''), hex_byte(byte));
-        cell.title = (run.field ? run.field.name : gap_reason(runs, at, build.layout)) + ', offset ' + offset +
+        cell.dataset.about = build.name + ': ' + (run.field ? run.field.name + ', offset ' + offset
+          : gap_reason(runs, at, build.layout)) + ', byte ' + hex_byte(byte) +
           (differs ? '; not the stated target\'s byte' : '');
-        cells.appendChild(cell);
+        cell.title = cell.dataset.about; // and said by the live line on focus
+        cell.dataset.offset = String(offset);
+        piece.appendChild(cell);
       }
     });
     // Each gap with its reason, in words, as the map gives them.
@@ -166,6 +182,57 @@ function draw_rows(table, all, records) {
     });
     table.appendChild(row);
   });
+  // The bytes are one Tab stop, at the first byte of the first build.
+  table.querySelectorAll('.byte').forEach(function (cell, i) { cell.tabIndex = i === 0 ? 0 : -1; });
+}
+
+// The keys among the rows' bytes (draw_rows), once for the rows drawn in
+// table: Left and Right move a byte, Up and Down to the same offset on
+// the build above or below, Home and End to a row's ends; a byte focused
+// or tapped says its build, field and offset in detail.
+function keys_among_bytes(table, detail) {
+  table.addEventListener('focusin', function (event) {
+    if (event.target.dataset.about) {
+      detail.textContent = event.target.dataset.about;
+    }
+  });
+  table.addEventListener('click', function (event) {
+    if (event.target.dataset.about) {
+      event.target.focus();
+    }
+  });
+  table.addEventListener('keydown', function (event) {
+    let rows = Array.prototype.map.call(table.querySelectorAll('.edit-row'), function (row) {
+      return Array.prototype.slice.call(row.querySelectorAll('.byte'));
+    });
+    let r = rows.findIndex(function (cells) { return cells.indexOf(event.target) >= 0; });
+    if (r < 0) {
+      return;
+    }
+    let i = rows[r].indexOf(event.target);
+    let to = null;
+    if (event.key === 'ArrowLeft' || event.key === 'ArrowRight') {
+      to = rows[r][i + (event.key === 'ArrowLeft' ? -1 : 1)];
+    } else if (event.key === 'ArrowUp' || event.key === 'ArrowDown') {
+      let other = rows[r + (event.key === 'ArrowUp' ? -1 : 1)];
+      to = other && other[Math.min(i, other.length - 1)];
+    } else if (event.key === 'Home' || event.key === 'End') {
+      to = rows[r][event.key === 'Home' ? 0 : rows[r].length - 1];
+    }
+    if (!to) {
+      return;
+    }
+    event.preventDefault();
+    event.target.tabIndex = -1;
+    to.tabIndex = 0;
+    to.focus();
+  });
+}
+
+// A field's type as the record declares it: char[17], a 1-bit field.
+function declared(field, layout) {
+  return field.kind === 'text' ? field.type + '[' + field.size + ']'
+    : field.kind === 'bit-field' ? field.type + ', a ' + layout.gender_width + '-bit field' : field.type;
 }
 
 export function attach_editor(box, module, all) {
@@ -182,7 +249,7 @@ export function attach_editor(box, module, all) {
     let sample = field.kind === 'text' ? new TextDecoder().decode(new Uint8Array(own.slice(0, own.indexOf(0))))
       : field.kind === 'float' ? window.byteviewScores[0].replace(/f$/, '')
       : field.kind === 'bit-field' ? String((word >> BigInt(web.layout.gender_bit)) & 1n) : String(word);
-    let label = form.appendChild(element('label', 'edit-field', name + ' (' + field.type + ') '));
+    let label = form.appendChild(element('label', 'edit-field', name + ' (' + declared(field, web.layout) + ') '));
     let input = label.appendChild(element('input'));
     input.type = 'text';
     input.value = sample;
@@ -199,7 +266,13 @@ export function attach_editor(box, module, all) {
   address_said.setAttribute('role', 'status');
   address_said.hidden = true;
   let table = box.appendChild(element('div', 'edit-rows'));
+  table.setAttribute('role', 'group');
+  table.setAttribute('aria-label', 'the record on every build, a byte at a time');
+  let detail = box.appendChild(element('p', 'edit-detail'));
+  detail.setAttribute('aria-live', 'polite');
+  keys_among_bytes(table, detail);
   let redraw = function () {
+    detail.textContent = '';
     let values = {};
     let wrong = edited.filter(function (name) {
       let text = inputs[name].value;

@@ -30,6 +30,7 @@ export function read_layout(module) {
     align: call('memlayout_record_align', 'number'),
     fields: fields,
     gender_bit: call('memlayout_gender_bit', 'number'),
+    gender_width: call('memlayout_gender_width', 'number'),
     group_leader_target: call('memlayout_group_leader_target', 'string'),
     leader_holder: call('memlayout_leader_holder', 'number'),
     records: call('memlayout_record_count', 'number'),

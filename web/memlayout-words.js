@@ -87,12 +87,15 @@ export function decode(field, bytes, layout, report) {
   let word = word_text(value, bytes.length) + ' \u2192 ';
   if (field.kind === 'bit-field') {
     let bit = BigInt(layout.gender_bit);
-    let gender = (value >> bit) & 1n;
-    let spare = value & ~(1n << bit);
-    let spare_bits = bytes.length * 8 - 1;
+    let mask = (1n << BigInt(layout.gender_width)) - 1n;
+    let gender = (value >> bit) & mask;
+    let spare = value & ~(mask << bit);
+    let spare_bits = bytes.length * 8 - layout.gender_width;
+    let place = layout.gender_width === 1 ? 'in bit ' + layout.gender_bit
+      : 'in bits ' + layout.gender_bit + ' to ' + (layout.gender_bit + layout.gender_width - 1);
     return {
       value: String(gender),
-      text: word + field.name + ' ' + gender + ', in bit ' + layout.gender_bit + ' of this unit; its other ' +
+      text: word + field.name + ' ' + gender + ', ' + place + ' of this unit; its other ' +
         spare_bits + ' bits are spare' + (spare === 0n ? ', all 0' : ', not all 0'),
     };
   }

@@ -113,7 +113,7 @@ test('bitcalc\'s bits are switches: one pressed, or an operation, runs bitcalc a
   assert.strictEqual(await grid.locator('.operations button[aria-pressed="true"]').textContent(), '&');
   // From the keyboard: Enter on an operation runs it, and its button keeps
   // the focus, so that the next press is a key away.
-  await grid.locator('.operations button', { hasText: '|' }).focus();
+  await grid.locator('.operations button[aria-label="operation |"]').focus();
   got = await rerun(() => page.keyboard.press('Enter'));
   assert.strictEqual(got.typed, '33008\n|\n16399\n');
   assert.strictEqual(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'operation |');

@@ -130,3 +130,56 @@ test('Change the record: each value redrawn on every build at once, each convers
   assert.strictEqual(got.notes.completed_courses, '\u22121 is stored as 4294967295 (\u22121 + 4294967296) in an unsigned int');
   assert.deepStrictEqual(got.rows['windows-x86'].slice(18, 20), ['70', '11']);
 }));
+
+test('Change the record\'s rows: each field under its name and offset, no byte alone on a line at 1280 or 375 px, labels with char[17] and the 1-bit field, and the bytes one Tab stop that say their build, field and offset', withPage(async (page) => {
+  const builds = page.locator('section.builds');
+  await builds.locator(':scope[data-builds="ready"]').waitFor();
+  const edit = builds.locator('.edit-record');
+  assert.deepStrictEqual(await edit.locator('label.edit-field').evaluateAll((labels) =>
+    labels.map((label) => label.firstChild.textContent)), ['name (char[17]) ', 'year_of_admission (uint16_t) ',
+    'average_score (float) ', 'gender (unsigned int, a 1-bit field) ', 'completed_courses (unsigned int) ']);
+  assert.deepStrictEqual(await edit.locator('.edit-row[data-build="windows-x86"] .edit-run-label').evaluateAll((all) =>
+    all.map((label) => label.textContent)), ['name 0', 'gap 17', 'year_of_admission 18', 'average_score 20', 'gender 24',
+    'completed_courses 28', 'group_leader 32']);
+  // Bytes on a line of their own: any but a one-byte field's or gap's is
+  // a byte left alone.
+  const alone = () => edit.evaluate((box) => {
+    const found = [];
+    box.querySelectorAll('.edit-row').forEach((row) => {
+      const lines = new Map();
+      row.querySelectorAll('.edit-run').forEach((run) => {
+        const cells = run.querySelectorAll('.byte');
+        cells.forEach((cell) => {
+          const top = Math.round(cell.getBoundingClientRect().top);
+          if (!lines.has(top)) lines.set(top, []);
+          lines.get(top).push({ cell, run: cells.length });
+        });
+      });
+      lines.forEach((cells) => {
+        if (cells.length === 1 && cells[0].run > 1) found.push(`${row.dataset.build} ${cells[0].cell.dataset.offset}`);
+      });
+    });
+    return found;
+  });
+  assert.deepStrictEqual(await alone(), []);
+  await page.setViewportSize({ width: 375, height: 740 });
+  await new Promise((wake) => setTimeout(wake, 300));
+  assert.deepStrictEqual(await alone(), []);
+  assert.strictEqual(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth), true);
+  await page.setViewportSize({ width: 1280, height: 900 });
+
+  // One Tab stop: the first byte; Right, then Down to the next build's.
+  assert.strictEqual(await edit.locator('.byte[tabindex="0"]').count(), 1);
+  await edit.locator('.byte[tabindex="0"]').focus();
+  assert.strictEqual(await edit.locator('.edit-detail').textContent(),
+    '32-bit x86 Windows: name, offset 0, byte 4f');
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('ArrowDown');
+  const focused = await page.evaluate(() => [document.activeElement.closest('.edit-row').dataset.build,
+    document.activeElement.dataset.offset]);
+  assert.deepStrictEqual(focused, ['windows-x86_64', '1']);
+  assert.strictEqual(await edit.locator('.edit-detail').textContent(), '64-bit x86 Windows: name, offset 1, byte 72');
+  // A gap's byte says its reason.
+  await edit.locator('.edit-row[data-build="windows-x86"] .byte[data-offset="17"]').click();
+  assert.match(await edit.locator('.edit-detail').textContent(), /^32-bit x86 Windows: alignment gap: .*, byte 00$/);
+}));
