@@ -170,9 +170,18 @@ export function attach(terminal, factory) {
     list_files();
     search.section.dataset.checked = 'true';
   });
+  // The sample's lines, each CR LF that ends one marked where it is (the
+  // mark is the page's, not the text's: a copy of the text leaves it out).
   let sample = search.section.querySelector('.sample');
   if (sample) {
-    sample.textContent = window.byteviewSample.replace(/\r\n/g, '\n');
+    window.byteviewSample.split('\r\n').forEach(function (line, i, lines) {
+      sample.appendChild(document.createTextNode(line));
+      if (i < lines.length - 1) {
+        let mark = sample.appendChild(element('span', 'crlf'));
+        mark.title = 'CR LF, which txtsearch folds to LF as it loads the file';
+        sample.appendChild(document.createTextNode('\n'));
+      }
+    });
   }
   // The browser's own file input says "No file chosen" beside a pick, which
   // the list below shows: a button of the page's opens it instead.

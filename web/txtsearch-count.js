@@ -102,81 +102,107 @@ function folded_at(read, text) {
   return places;
 }
 
-// One drawing: the bytes of a line from `from` to `to` (its line feed
-// included where the line ends there), over them the characters of
-// several bytes, and under them a row for each occurrence, its bytes
-// barred. A line feed the fold made of CR LF is drawn as that.
-function drawing(text, folds, from, to, group, m, clipped_start, clipped_end) {
+// The row under a line that each occurrence is barred on: the first on
+// which it overlaps no bar before it, so that occurrences apart share a
+// row and only those that overlap take more.
+function bar_rows(occurrences, m) {
+  let ends = [];
+  return occurrences.map(function (occurrence) {
+    let row = ends.findIndex(function (end) { return end <= occurrence.at; });
+    if (row < 0) {
+      row = ends.length;
+    }
+    ends[row] = occurrence.at + m;
+    return row;
+  });
+}
+
+// One drawing of a line: the bytes of each of its pieces ({ from, to },
+// in order, the line feed included where the line ends there), an
+// ellipsis where bytes are left out, over them the characters of several
+// bytes, and under them its occurrences barred. A line feed the fold
+// made of CR LF is drawn as that.
+function drawing(text, folds, pieces, occurrences, m, line_start, line_end_at) {
   let box = element('div', 'occurrences');
-  box.dataset.line = String(group[0].line);
-  box.appendChild(element('div', 'occurrences-label', 'line ' + group[0].line +
-    (clipped_start ? ', from column ' + (from - group[0].line_start + 1) : '')));
+  let first = occurrences[0];
+  box.dataset.line = String(first.line);
+  box.appendChild(element('div', 'occurrences-label', 'line ' + first.line +
+    (pieces[0].from > line_start ? ', from column ' + (pieces[0].from - line_start + 1) : '')));
   let strip = element('div', 'occurrence-strip');
   let widths = [];
-  let column = 1;
-  if (clipped_start) {
+  // The grid column of each byte drawn, by its place in text.
+  let column_of = new Map();
+  let elision = function () {
     widths.push('1.3em');
-    let start_cell = strip.appendChild(element('span', 'text-byte clipped', '\u2026'));
-    start_cell.style.gridRow = '2';
-    start_cell.style.gridColumn = String(column++);
-  }
-  for (let at = from; at < to; at++) {
-    let look = shown(text[at]);
-    let folded = text[at] === 0x0a && folds.has(at);
-    let cell = element('span', 'text-byte' + (folded ? ' folded' : ''), folded ? '0d 0a \u2192 0a' : look.text);
-    cell.title = folded ? 'CR LF, folded to LF as the file was loaded' : look.title;
-    cell.dataset.column = String(at - group[0].line_start + 1);
+    let cell = strip.appendChild(element('span', 'text-byte clipped', '\u2026'));
+    cell.title = 'bytes of the line left out';
     cell.style.gridRow = '2';
-    cell.style.gridColumn = String(column + at - from);
-    widths.push(folded ? '5.5em' : '1.3em');
-    strip.appendChild(cell);
-  }
-  characters_of(text, from, to).forEach(function (character) {
-    let over = element('span', 'text-char', character.text);
-    over.title = 'U+' + character.text.codePointAt(0).toString(16).toUpperCase().padStart(4, '0') + ', ' +
-      character.size + ' bytes of UTF-8';
-    over.style.gridRow = '1';
-    over.style.gridColumn = (column + character.at - from) + ' / span ' + character.size;
-    strip.appendChild(over);
+    cell.style.gridColumn = String(widths.length);
+  };
+  pieces.forEach(function (piece, p) {
+    if (piece.from > (p === 0 ? line_start : pieces[p - 1].to)) {
+      elision();
+    }
+    for (let at = piece.from; at < piece.to; at++) {
+      let look = shown(text[at]);
+      let folded = text[at] === 0x0a && folds.has(at);
+      let cell = element('span', 'text-byte' + (folded ? ' folded' : ''), folded ? '0d 0a \u2192 0a' : look.text);
+      cell.title = folded ? 'CR LF, folded to LF as the file was loaded' : look.title;
+      cell.dataset.column = String(at - line_start + 1);
+      widths.push(folded ? '5.5em' : '1.3em');
+      cell.style.gridRow = '2';
+      cell.style.gridColumn = String(widths.length);
+      column_of.set(at, widths.length);
+      strip.appendChild(cell);
+    }
+    characters_of(text, piece.from, piece.to).forEach(function (character) {
+      let over = element('span', 'text-char', character.text);
+      over.title = 'U+' + character.text.codePointAt(0).toString(16).toUpperCase().padStart(4, '0') + ', ' +
+        character.size + ' bytes of UTF-8';
+      over.style.gridRow = '1';
+      over.style.gridColumn = column_of.get(character.at) + ' / span ' + character.size;
+      strip.appendChild(over);
+    });
   });
-  if (clipped_end) {
-    widths.push('1.3em');
-    let end_cell = element('span', 'text-byte clipped', '\u2026');
-    end_cell.style.gridRow = '2';
-    end_cell.style.gridColumn = String(column + to - from);
-    strip.appendChild(end_cell);
+  if (pieces[pieces.length - 1].to < line_end_at) {
+    elision();
   }
   strip.style.gridTemplateColumns = widths.join(' ');
-  group.forEach(function (occurrence, i) {
-    let start = occurrence.at - from;
-    // Each occurrence lies within the drawing (see its caller).
-    let length = m;
+  let rows = bar_rows(occurrences, m);
+  occurrences.forEach(function (occurrence, i) {
+    // Each occurrence lies within a piece (see its caller).
     let bar = element('span', 'occurrence', String(occurrence.column));
     bar.title = 'line ' + occurrence.line + ', column ' + occurrence.column;
     bar.dataset.column = String(occurrence.column);
     bar.dataset.line = String(occurrence.line);
-    bar.dataset.length = String(length);
-    bar.style.gridRow = String(i + 3);
-    bar.style.gridColumn = (column + start) + ' / span ' + length;
+    bar.dataset.length = String(m);
+    bar.dataset.row = String(rows[i]);
+    bar.style.gridRow = String(rows[i] + 3);
+    bar.style.gridColumn = column_of.get(occurrence.at) + ' / span ' + m;
     strip.appendChild(bar);
   });
   box.appendChild(strip);
   return box;
 }
 
-// The occurrences in groups drawn together: on one line, each beginning
-// close to the group's first.
-function groups_of(occurrences) {
-  let groups = [];
+// The occurrences by line, and within a line in groups drawn together as
+// one piece: each beginning close to the group's first.
+function lines_of(occurrences) {
+  let lines = [];
   occurrences.forEach(function (occurrence) {
-    let last = groups[groups.length - 1];
-    if (last && last[0].line === occurrence.line && occurrence.at - last[0].at <= together) {
+    let line = lines[lines.length - 1];
+    if (!line || line[0][0].line !== occurrence.line) {
+      lines.push([[occurrence]]);
+      return;
+    }
+    let last = line[line.length - 1];
+    if (occurrence.at - last[0].at <= together) {
       last.push(occurrence);
     } else {
-      groups.push([occurrence]);
+      line.push([occurrence]);
     }
   });
-  return groups;
+  return lines;
 }
 
 // What the text as loaded is: the pairs folded, and where a NUL ended it.
@@ -208,26 +234,38 @@ function draw(box, name, pattern, m, text, read, folded, end, starts, total, fol
   let occurrences = lines_and_columns(text, starts);
   box.appendChild(element('p', 'count-where', (total > starts.length ? 'The first ' + starts.length +
     ' of its ' + plural(total, 'occurrence') : (total === 1 ? 'Its one occurrence' : 'Its ' + total +
-    ' occurrences')) + ', as line:column (a column counts bytes from 1). Each is barred, with its column, on ' +
-    'a row of its own under its line' + (m > 1 ? ', so that occurrences that overlap show the bytes ' +
-    'they share' : '') + ': ' + occurrences.map(function (o) {
+    ' occurrences')) + ', as line:column (a column counts bytes from 1). Each is barred, with its column, ' +
+    'under its line' + (m > 1 ? '; occurrences that overlap are barred on rows of their own, so that they show ' +
+    'the bytes they share' : '') + ': ' + occurrences.map(function (o) {
     return o.line + ':' + o.column;
   }).join(', ') + '.'));
-  groups_of(occurrences).forEach(function (group) {
-    let first = group[0];
-    let last_end = group[group.length - 1].at + m;
+  lines_of(occurrences).forEach(function (groups) {
+    let first = groups[0][0];
     let end_of_line = line_end(text, first.at, end);
-    let from = Math.max(first.line_start, first.at - around);
-    // Up to the line's end, at most around past the last occurrence; and
-    // past the line's end where an occurrence goes on (a search string
-    // may hold a line feed typed at a console).
-    let to = Math.max(Math.min(Math.max(end_of_line, first.at + 1), last_end + around), last_end);
-    let clipped_end = to < end_of_line;
+    // Each group from around before its first occurrence to around past
+    // its last, within the line; past the line's end where an occurrence
+    // goes on (a search string may hold a line feed typed at a console).
+    // Pieces that meet are one.
+    let pieces = [];
+    groups.forEach(function (group) {
+      let last_end = group[group.length - 1].at + m;
+      let from = Math.max(first.line_start, group[0].at - around);
+      let to = Math.max(Math.min(Math.max(end_of_line, group[0].at + 1), last_end + around), last_end);
+      let before = pieces[pieces.length - 1];
+      if (before && from <= before.to) {
+        before.to = Math.max(before.to, to);
+      } else {
+        pieces.push({ from: from, to: to });
+      }
+    });
+    let last = pieces[pieces.length - 1];
     // The line's own line feed, where it is drawn to its end.
-    if (to === end_of_line && text[to] === 0x0a && to < end) {
-      to++;
+    if (last.to === end_of_line && text[last.to] === 0x0a && last.to < end) {
+      last.to++;
     }
-    box.appendChild(drawing(text, folds, from, to, group, m, from > first.line_start, clipped_end));
+    let occurring = [].concat.apply([], groups);
+    box.appendChild(drawing(text, folds, pieces, occurring, m, first.line_start,
+      Math.max(end_of_line, last.to)));
   });
 }
 

@@ -95,6 +95,10 @@ test('under a count the page shows where txtsearch found each occurrence, overla
   assert.strictEqual(await txtsearch.locator('.explain .text-byte.clipped').count(), 0);
   assert.strictEqual(banana.result, "Enter filename: Enter string to search: Occurrences of 'ana': 3\n");
   assert.deepStrictEqual(banana.bars, ['1:2 ana 2,3,4', '1:4 ana 4,5,6', '1:12 ana 12,13,14']);
+  // Overlapping occurrences on rows of their own, the one apart from them
+  // back on the first.
+  assert.deepStrictEqual(await txtsearch.locator('.explain .occurrence').evaluateAll((bars) =>
+    bars.map((bar) => bar.dataset.row)), ['0', '1', '0']);
   assert.match(banana.where, /^Its 3 occurrences, .*: 1:2, 1:4, 1:12\.$/);
   assert.strictEqual(banana.folded, '0');
   assert.match(banana.facts, /15 bytes as read; no CR LF pair in it.*No NUL in it: the whole text was searched\.$/);
@@ -143,6 +147,14 @@ test('under a count the page shows where txtsearch found each occurrence, overla
   const none = await explainedCount(page, 'banana.txt', 'xyz');
   assert.strictEqual(none.where, 'It occurs nowhere in the text searched.');
   assert.deepStrictEqual(none.bars, []);
+
+  // The sample as the page shows it: each CR LF its count says it folded
+  // marked at its line's end.
+  const sample = await txtsearch.locator('.sample').evaluate((pre) => ({
+    marks: Array.from(pre.querySelectorAll('.crlf'), (mark) => getComputedStyle(mark, '::after').content),
+    lines: pre.textContent.split('\n').length - 1,
+  }));
+  assert.deepStrictEqual(sample, { marks: ['"CR LF"', '"CR LF"', '"CR LF"'], lines: 3 });
 }));
 
 test('a count is drawn from the file it counted: not from one of the same name picked while txtsearch waits, and where that file changed on disk since, the page says so', withPage(async (page) => {
@@ -271,11 +283,21 @@ test('under a count of many occurrences the first 20 are drawn and the rest coun
   const cells = await txtsearch.locator('.explain .text-byte').count();
   assert.ok(cells < 150, `${cells} bytes drawn`);
   assert.strictEqual(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth), true);
-  // Occurrences 40 bytes apart are drawn together; 41 apart, each alone.
+  // One row of bars for 29 occurrences that overlap only in pairs: two.
+  assert.deepStrictEqual([...new Set(await txtsearch.locator('.explain .occurrence').evaluateAll((bars) =>
+    bars.map((bar) => bar.dataset.row)))], ['0', '1']);
+  // Occurrences 40 bytes apart are drawn together; 41 apart, in the same
+  // line's one drawing, the bytes between left out.
   const apart = await explainedCount(page, 'apart.txt', 'a');
   assert.strictEqual(apart.result, "Enter filename: Enter string to search: Occurrences of 'a': 3\n");
-  assert.deepStrictEqual(await txtsearch.locator('.explain .occurrences').evaluateAll((boxes) =>
-    boxes.map((box) => box.querySelectorAll('.occurrence').length)), [2, 1]);
+  const line = await txtsearch.locator('.explain .occurrences').evaluateAll((boxes) => boxes.map((box) => ({
+    bars: box.querySelectorAll('.occurrence').length,
+    rows: [...new Set(Array.from(box.querySelectorAll('.occurrence'), (bar) => bar.dataset.row))],
+    cells: Array.from(box.querySelectorAll('.text-byte'), (cell) => cell.dataset.column || '\u2026').join(' '),
+  })));
+  assert.deepStrictEqual(line.map((drawn) => [drawn.bars, drawn.rows]), [[3, ['0']]]);
+  assert.match(line[0].cells, / 53 \u2026 70 /);
+  assert.deepStrictEqual(apart.bars.map((bar) => bar.split(' ')[0]), ['1:1', '1:41', '1:82']);
 }));
 
 test('where the occurrences lie is drawn for a file of 64 MiB, and for one a byte larger the page says it is not drawn and why', withPage(async (page) => {
