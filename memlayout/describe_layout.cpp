@@ -82,7 +82,9 @@ void write_field(const char *name, const FieldFacts &facts) {
 // Values a learner may give the record, each a conversion to look at: a
 // year past a uint16_t's range, a negative count, a score no float holds
 // exactly, -0, the smallest subnormal and infinity, a name longer than the
-// field and one of two UTF-8 bytes, and a gender past one bit.
+// field and one of two UTF-8 bytes, and a gender past one bit; and NaNs
+// with a sign and payloads, which each C library's strtof reads its own
+// way.
 struct Values {
     const char *name;
     long long year;
@@ -95,6 +97,10 @@ const Values stored_values[] = {
     {"abcdefghijklmnopqrst", 65535, "-0", 0, 0},
     {"\xc3\xa9", 2019, "1e-45", 1, 20},
     {"", -1, "inf", 2, 4294967296},
+    {"Ada", 2019, "-nan", 1, 20},
+    {"Ada", 2019, "nan(0x123)", 1, 20},
+    {"Ada", 2019, "nan(123)", 1, 20},
+    {"Ada", 2019, "-nan(0x3fffff)", 1, 20},
 };
 
 // Each row of stored_values and the bytes of the record this build's

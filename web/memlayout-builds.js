@@ -31,6 +31,8 @@ function builds(program) {
       id: entry.id,
       name: described.build,
       pointer_size: described.pointer_size,
+      // The bytes its own compiler stored for a table of values.
+      stored: described.stored,
       bytes: described.group_leader_bytes.split(' ').map(function (h) { return parseInt(h, 16); }),
       layout: {
         size: described.size,

@@ -17,7 +17,7 @@ import { a_type, element, hex_byte, signed } from './elements.js';
 import { runs_of } from './memlayout-report.js';
 import { bytes_in_order, unsigned_of } from './memlayout-words.js';
 import { gap_reason } from './memlayout-map.js';
-import { exact } from './ieee754.js';
+import { exact, parts } from './ieee754.js';
 import { keep, note, on_return, part } from './address.js';
 
 // The fields a learner edits, in the record's order.
@@ -77,7 +77,51 @@ export function records_for(module, all, values) {
   all.forEach(function (build) {
     records[build.id] = build === web ? web_bytes : placed(web, web_bytes, build);
   });
+  own_nans(all, web, values, records);
   return records;
+}
+
+// A NaN's sign and payload are each C library's own reading of the text
+// (std::strtof): where a build wrote its bytes for the very text typed
+// (its stored table, from its own compiler), its record takes them;
+// elsewhere they stay the web build's. Says which in records.nan, as
+// { own: [names], web: [names], bits }, where the score is a NaN.
+function own_nans(all, web, values, records) {
+  let score = field_of(web.layout, 'average_score');
+  let word = unsigned_of(records.web.slice(score.offset, score.offset + score.size), web.layout.little_endian);
+  if (parts(word, score.size * 8).kind !== 'NaN') {
+    return;
+  }
+  let typed = String(values.average_score).trim();
+  records.nan = { own: [], web: [], bits: word };
+  all.forEach(function (build) {
+    if (build === web) {
+      return;
+    }
+    let theirs = field_of(build.layout, 'average_score');
+    let row = build.stored.filter(function (one) { return one.average_score === typed; })[0];
+    if (!row || !theirs) {
+      records.nan.web.push(build.name);
+      return;
+    }
+    let bytes = row.bytes.split(' ').map(function (h) { return parseInt(h, 16); });
+    for (let i = 0; i < theirs.size; i++) {
+      records[build.id][theirs.offset + i] = bytes[theirs.offset + i];
+    }
+    records.nan.own.push(build.name);
+  });
+}
+
+// What is said of a NaN's bytes on the builds (own_nans).
+function nan_words(nan) {
+  let bits = '0x' + nan.bits.toString(16).padStart(8, '0');
+  if (nan.web.length === 0) {
+    return '; on each build its sign and payload are those that build\'s own strtof stores for it';
+  }
+  return '; its sign and payload are each C library\'s own reading of the text: ' + (nan.own.length > 0
+    ? nan.own.join(', ') + ' are drawn with their own strtof\'s, and ' + nan.web.join(', ') + ' with the web ' +
+      'build\'s, ' + bits + ', which theirs may not be'
+    : 'every build is drawn with the web build\'s, ' + bits + ', which a build\'s own may not be');
 }
 
 // What the conversion of a field's value did, in words, or '' where the
@@ -85,7 +129,7 @@ export function records_for(module, all, values) {
 // A UTF-16 unit of a surrogate pair without its other half.
 const lone_surrogate = /[\ud800-\udbff](?![\udc00-\udfff])|(^|[^\ud800-\udbff])[\udc00-\udfff]/;
 
-function conversion(field, typed, bytes, layout) {
+function conversion(field, typed, bytes, layout, nan) {
   let own = bytes.slice(field.offset, field.offset + field.size);
   if (field.kind === 'text') {
     // The name goes to the program as a C string, which its first NUL ends.
@@ -119,7 +163,7 @@ function conversion(field, typed, bytes, layout) {
     let value = exact(word, 8 * field.size);
     let what = field.size === 4 ? 'float' : 'double';
     return typed.replace(/^-/, '\u2212') + ' is stored as ' +
-      (value === 'not a number' ? 'a NaN' : 'the ' + what + ' ' + value);
+      (value === 'not a number' ? 'a NaN' + (nan ? nan_words(nan) : '') : 'the ' + what + ' ' + value);
   }
   let value = BigInt(typed);
   let stored = unsigned_of(own, layout.little_endian);
@@ -299,7 +343,8 @@ export function attach_editor(box, module, all) {
     said.textContent = '';
     let records = records_for(module, all, values);
     edited.forEach(function (name) {
-      notes[name].textContent = conversion(field_of(web.layout, name), inputs[name].value, records.web, web.layout);
+      notes[name].textContent = conversion(field_of(web.layout, name), inputs[name].value, records.web, web.layout,
+        records.nan);
     });
     draw_rows(table, all, records);
   };

@@ -29,7 +29,11 @@ test('each build\'s record of a learner\'s values: the page\'s bytes are those e
     }
     return rows;
   });
-  assert.strictEqual(compared.length, 8 * 4);
+  // (A NaN's float bytes on a build are its own table's, where it wrote
+  // that NaN: the rest of its record is still the page's.)
+  assert.strictEqual(compared.length, await page.evaluate(() =>
+    window.byteviewLayouts.reduce((sum, build) => sum + build.layout.stored.length, 0)));
+  assert.ok(compared.length >= 8 * 8);
   for (const [build, name, got, want] of compared) {
     assert.strictEqual(got, want, `${build}, ${name}`);
   }
@@ -90,6 +94,22 @@ test('Change the record: each value redrawn on every build at once, each convers
   }
   await set('average_score', 'inf');
   assert.strictEqual((await read()).notes.average_score, 'inf is stored as the float infinity');
+  // A NaN with a sign: each build as its own strtof stores it, the web
+  // build's dropping the sign, marked where it differs from the stated
+  // target's; one no build wrote, the web build's on every build, said so.
+  await set('average_score', '-nan');
+  got = await read();
+  assert.deepStrictEqual([got.rows['windows-x86'].slice(20, 24), got.rows.web.slice(20, 24),
+    got.rows['linux-s390x'].slice(20, 24)], [['00', '00', 'c0', 'ff'], ['00', '00', 'c0', '7f!'],
+    ['ff!', 'c0!', '00!', '00!']]);
+  assert.strictEqual(got.notes.average_score, '\u2212nan is stored as a NaN; on each build its sign and payload are ' +
+    'those that build\'s own strtof stores for it');
+  await set('average_score', 'nan(5)');
+  got = await read();
+  assert.deepStrictEqual(got.rows['windows-x86'].slice(20, 24), ['00', '00', 'c0', '7f']);
+  assert.strictEqual(got.notes.average_score, 'nan(5) is stored as a NaN; its sign and payload are each C ' +
+    'library\'s own reading of the text: every build is drawn with the web build\'s, 0x7fc00000, which a build\'s ' +
+    'own may not be');
   // A conversion said only where the value stored is not the one typed,
   // with a minus sign; a name said as it is stored.
   for (const [field, typed, note] of [
@@ -162,11 +182,6 @@ test('Change the record\'s rows: each field under its name and offset, no byte a
     return found;
   });
   assert.deepStrictEqual(await alone(), []);
-  await page.setViewportSize({ width: 375, height: 740 });
-  await new Promise((wake) => setTimeout(wake, 300));
-  assert.deepStrictEqual(await alone(), []);
-  assert.strictEqual(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth), true);
-  await page.setViewportSize({ width: 1280, height: 900 });
 
   // One Tab stop: the first byte; Right, then Down to the next build's.
   assert.strictEqual(await edit.locator('.byte[tabindex="0"]').count(), 1);
@@ -182,4 +197,13 @@ test('Change the record\'s rows: each field under its name and offset, no byte a
   // A gap's byte says its reason.
   await edit.locator('.edit-row[data-build="windows-x86"] .byte[data-offset="17"]').click();
   assert.match(await edit.locator('.edit-detail').textContent(), /^32-bit x86 Windows: alignment gap: .*, byte 00$/);
+
+  // At 375 px (which WebKit's driver gives by loading the page again, in a
+  // frame), no byte alone either, and nothing wider than the window.
+  await page.setViewportSize({ width: 375, height: 740 });
+  await page.waitForFunction(() => document.querySelector('section.builds') &&
+    document.querySelector('section.builds').dataset.builds === 'ready');
+  await new Promise((wake) => setTimeout(wake, 300));
+  assert.deepStrictEqual(await alone(), []);
+  assert.strictEqual(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth), true);
 }));
