@@ -15,7 +15,7 @@
 //                              stored(word) }; focus, the switch or the
 //                              operation to focus once drawn ({ word,
 //                              bit } or { operation }), or null
-import { element, hex_byte } from './elements.js';
+import { element, hex_byte, scrolling } from './elements.js';
 
 let rules = {
   '&': '&: a result bit is 1 where both bits above it are 1.',
@@ -129,8 +129,6 @@ export function bitcalc(box, out, tools) {
       flipped ? { word: read.words[flipped.index].name, bit: flipped.bit } : { operation: operation });
   };
   let table = element('table', 'bitgrid');
-  table.appendChild(element('caption', '',
-    'The three words bit by bit, high byte first: each hex digit stands for the four bits under it.'));
   // The two bytes over their bits, then each bit's number; the byte
   // boundary, between bits 8 and 7, drawn apart from the nibbles'.
   let thead = table.appendChild(element('thead'));
@@ -192,7 +190,8 @@ export function bitcalc(box, out, tools) {
     body.appendChild(row);
   });
   table.appendChild(body);
-  box.appendChild(table);
+  box.appendChild(scrolling(table,
+    'The three words bit by bit, high byte first: each hex digit stands for the four bits under it.'));
   switch_keys(table);
   box.appendChild(element('p', 'rule', rules[read.operation] +
     ' The result\'s 1 bits are marked. Each bit of the two operands is a switch: press one, or an ' +

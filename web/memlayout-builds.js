@@ -15,7 +15,7 @@
 //                                          module an instance of memlayout
 //                                          that never runs; returns the
 //                                          builds
-import { element, plural } from './elements.js';
+import { element, hint_when_wider, plural } from './elements.js';
 import { order_words } from './memlayout-words.js';
 import { record } from './memlayout-map.js';
 import { run_difference, table_of } from './memlayout-table.js';
@@ -66,10 +66,7 @@ export function attach(section, program, module) {
   let scroller = section.querySelector('.builds-table-box');
   scroller.appendChild(table_of(all, section.querySelector('.builds-caption')));
   // Said where the table is wider than its box.
-  let hint = section.querySelector('.scroll-hint');
-  let fit = function () { hint.hidden = scroller.scrollWidth <= scroller.clientWidth; };
-  window.addEventListener('resize', fit);
-  fit();
+  hint_when_wider(scroller, section.querySelector('.scroll-hint'));
   let choice = section.querySelector('.build-choice');
   all.forEach(function (build) {
     let option = element('option', '', build.name + (build === target ? ' (the stated target)' : ''));

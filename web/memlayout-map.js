@@ -18,7 +18,7 @@
 //                                     float taken apart (memlayout-float.js)
 //   record(box, bytes, layout, heading, note, differs)
 //                                     one record alone, of any build
-import { a_type, element, hex_byte } from './elements.js';
+import { a_type, element, hex_byte, scrolling } from './elements.js';
 import { address_text, runs_of } from './memlayout-report.js';
 import { decode, order_words, unsigned_of } from './memlayout-words.js';
 import { place_detail, roving_focus } from './memlayout-keys.js';
@@ -110,7 +110,6 @@ function map_head(box, heading, note, told) {
 
 function map_table() {
   let table = element('table', 'map-table');
-  table.appendChild(element('caption', '', 'The same, as a table'));
   let head = element('tr');
   ['record', 'field', 'offset', 'size', 'bytes', 'value'].forEach(function (name) {
     let th = element('th', '', name);
@@ -126,7 +125,7 @@ function map_table() {
 function map_text(box, table) {
   let details = element('details', 'map-text');
   details.appendChild(element('summary', '', 'The map as a table'));
-  details.appendChild(element('div', 'map-table-scroll')).appendChild(table);
+  details.appendChild(scrolling(table, 'The same, as a table'));
   box.appendChild(details);
 }
 

@@ -14,7 +14,7 @@
 //     promise of an instance of txtsearch whose folder holds the run's
 //     files; a promise of whether it drew anything (not where out is not
 //     a count).
-import { element, hex_byte, plural } from './elements.js';
+import { element, hex_byte, plural, scrolling } from './elements.js';
 
 // The occurrences drawn at the most, and the largest file explained:
 // read again, a file takes its size twice over in the tab.
@@ -126,8 +126,8 @@ function drawing(text, folds, pieces, occurrences, m, line_start, line_end_at) {
   let box = element('div', 'occurrences');
   let first = occurrences[0];
   box.dataset.line = String(first.line);
-  box.appendChild(element('div', 'occurrences-label', 'line ' + first.line +
-    (pieces[0].from > line_start ? ', from column ' + (pieces[0].from - line_start + 1) : '')));
+  let label = 'line ' + first.line + (pieces[0].from > line_start ? ', from column ' +
+    (pieces[0].from - line_start + 1) : '');
   let strip = element('div', 'occurrence-strip');
   let widths = [];
   // The grid column of each byte drawn, by its place in text.
@@ -181,7 +181,7 @@ function drawing(text, folds, pieces, occurrences, m, line_start, line_end_at) {
     bar.style.gridColumn = column_of.get(occurrence.at) + ' / span ' + m;
     strip.appendChild(bar);
   });
-  box.appendChild(strip);
+  box.appendChild(scrolling(strip, label, 'occurrences-label'));
   return box;
 }
 

@@ -221,6 +221,25 @@ test('fit and finish: no "No file chosen", the table and the declaration within 
       return texts.slice(1).filter((text, i) => text.left - texts[i].right < 1).length;
     });
     assert.strictEqual(touching, 0, 'bit numbers that touch the next');
+    // Every switch, bitcalc's and the float's, at least 24 × 24 px; each
+    // box that scrolls says so, its caption whole, and nothing sticks out.
+    const small = await page.evaluate(() => Array.from(document.querySelectorAll('.bit-switch'))
+      .map((button) => button.getBoundingClientRect())
+      .filter((r) => r.width > 0 && (r.width < 24 || r.height < 24)).length);
+    assert.strictEqual(small, 0, 'switches smaller than 24 x 24 px at 375 px');
+    const boxes = await page.evaluate(() => Array.from(document.querySelectorAll('.scrolling'))
+      .filter((box) => box.getClientRects().length > 0 && !box.closest('details:not([open])')).map((box) => {
+        const scroller = box.querySelector('.scroller');
+        const caption = box.querySelector('.scroll-caption');
+        return { what: box.closest('section').className + ' ' + (box.closest('section').dataset.program || ''),
+          wider: scroller.scrollWidth > scroller.clientWidth, hint: !box.querySelector('.scroll-hint').hidden,
+          caption: caption.scrollWidth <= caption.clientWidth && caption.getBoundingClientRect().right <= window.innerWidth,
+          inside: scroller.getBoundingClientRect().right <= document.documentElement.clientWidth };
+      }));
+    assert.ok(boxes.some((box) => box.wider), 'a box wider than 375 px, so the hint is tried');
+    for (const box of boxes) {
+      assert.deepStrictEqual([box.hint, box.caption, box.inside], [box.wider, true, true], JSON.stringify(box));
+    }
   } finally {
     fs.rmSync(folder, { recursive: true, force: true });
   }
