@@ -93,14 +93,14 @@ struct Values {
     long long courses;
 };
 const Values stored_values[] = {
-    {"Ada", 70000, "0.1", 3, -1},
-    {"abcdefghijklmnopqrst", 65535, "-0", 0, 0},
-    {"\xc3\xa9", 2019, "1e-45", 1, 20},
-    {"", -1, "inf", 2, 4294967296},
-    {"Ada", 2019, "-nan", 1, 20},
-    {"Ada", 2019, "nan(0x123)", 1, 20},
-    {"Ada", 2019, "nan(123)", 1, 20},
-    {"Ada", 2019, "-nan(0x3fffff)", 1, 20},
+    {"Ada", 70000, "0.1", 3, -1},                // past uint16_t, one bit, unsigned
+    {"abcdefghijklmnopqrst", 65535, "-0", 0, 0}, // a name past its field
+    {"\xc3\xa9", 2019, "1e-45", 1, 20},          // two UTF-8 bytes, a subnormal
+    {"", -1, "inf", 2, 4294967296},              // past each range
+    {"Ada", 2019, "-nan", 1, 20},                // a NaN's sign
+    {"Ada", 2019, "nan(0x123)", 1, 20},          // a payload in hex
+    {"Ada", 2019, "nan(123)", 1, 20},            // in decimal, or hex
+    {"Ada", 2019, "-nan(0x3fffff)", 1, 20},      // every payload bit
 };
 
 // Each row of stored_values and the bytes of the record this build's

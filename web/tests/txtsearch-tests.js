@@ -258,10 +258,12 @@ test('under a count of many occurrences the first 20 are drawn and the rest coun
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'byteview-count-'));
   fs.writeFileSync(path.join(folder, 'long.txt'), 'x'.repeat(300) + 'ab'.repeat(30) + 'x'.repeat(300) + '\n');
   fs.writeFileSync(path.join(folder, 'apart.txt'), 'a' + 'x'.repeat(39) + 'a' + 'x'.repeat(40) + 'a\n');
+  fs.writeFileSync(path.join(folder, 'abs.txt'), 'ab'.repeat(20) + '\n');
   const txtsearch = programSection(page, 'txtsearch');
   await txtsearch.locator(':scope[data-checked="true"]').waitFor();
-  await txtsearch.locator('input.pick').setInputFiles([path.join(folder, 'long.txt'), path.join(folder, 'apart.txt')]);
-  await txtsearch.locator(':scope[data-files="3"]').waitFor();
+  await txtsearch.locator('input.pick').setInputFiles(['long.txt', 'apart.txt', 'abs.txt'].map((name) =>
+    path.join(folder, name)));
+  await txtsearch.locator(':scope[data-files="4"]').waitFor();
   const long = await explainedCount(page, 'long.txt', 'aba');
   assert.strictEqual(long.result, "Enter filename: Enter string to search: Occurrences of 'aba': 29\n");
   assert.match(long.where, /^The first 20 of its 29 occurrences, /);
@@ -297,6 +299,11 @@ test('under a count of many occurrences the first 20 are drawn and the rest coun
   })));
   assert.deepStrictEqual(line.map((drawn) => [drawn.bars, drawn.rows]), [[3, ['0']]]);
   assert.match(line[0].cells, / 53 \u2026 70 /);
+  // Twenty occurrences side by side, none overlapping: one row of bars.
+  const abs = await explainedCount(page, 'abs.txt', 'ab');
+  assert.strictEqual(abs.bars.length, 20);
+  assert.deepStrictEqual([...new Set(await txtsearch.locator('.explain .occurrence').evaluateAll((bars) =>
+    bars.map((bar) => bar.dataset.row)))], ['0']);
   assert.deepStrictEqual(apart.bars.map((bar) => bar.split(' ')[0]), ['1:1', '1:41', '1:82']);
 }));
 
