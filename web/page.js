@@ -210,6 +210,9 @@ if (from_address && from_address.answers) {
   terminals.bitcalc.show('note', '[the address\'s bitcalc=' + from_address.unread + ' is not three answers ' +
     'as this page writes them (240,^,15): type your own]\n');
 }
+// Run again pressed: a new run, waiting, as the page's first is, so the
+// address keeps no answers for it.
+terminals.bitcalc.run_button.addEventListener('click', function () { keep_answers(null); });
 on_return(function () {
   let now = answers_in_address();
   let answers = now && now.answers ? now.answers : null;

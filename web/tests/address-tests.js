@@ -97,6 +97,14 @@ test('the address keeps each bitcalc run, each record edit, the build mapped and
   await page.waitForFunction(() => window.byteviewTerminals !== undefined);
   await readMap(programSection(page, 'memlayout'));
   await settles(page, states[4], 'the address opened again');
+
+  // Run again: a waiting run, which the address keeps no answers for;
+  // Back gives the run before it.
+  await programSection(page, 'bitcalc').locator('button.run').click();
+  await settles(page, { ...states[4], bitcalc: 'waiting' }, 'Run again');
+  assert.doesNotMatch(await page.evaluate(() => window.location.hash), /bitcalc=/);
+  await page.evaluate(() => window.history.back());
+  await settles(page, states[4], 'Back from Run again');
 }));
 
 test('a hand-written & between bitcalc\'s answers is read, a part the page cannot read is said, and what the address cannot hold is not put in it, in words', withPage(async (page) => {
