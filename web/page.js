@@ -81,13 +81,23 @@ function run_bitcalc(terminal, answers) {
   terminal.type_lines(answers);
 }
 
+// Whether answers are three the address can keep: two numbers of up to
+// five digits and an operation between them.
+function writable(answers) {
+  return answers.length === 3 && /^[0-9]{1,5}$/.test(answers[0]) && /^[&|^]$/.test(answers[1]) &&
+    /^[0-9]{1,5}$/.test(answers[2]);
+}
+
 // bitcalc's answers as the page's address keeps them (bitcalc=240,^,15,
 // address.js): { answers } where they are three answers the page writes,
 // { unread } where the part is something else, null where there is none.
 function answers_in_address() {
   let kept = part('bitcalc');
-  let parts = kept === null ? null : /^([0-9]{1,5}),([&|^]),([0-9]{1,5})$/.exec(kept);
-  return kept === null ? null : parts ? { answers: parts.slice(1) } : { unread: kept };
+  if (kept === null) {
+    return null;
+  }
+  let answers = kept.split(',');
+  return writable(answers) ? { answers: answers } : { unread: kept };
 }
 
 // Keeps answers as the run shown, a history entry of its own: null for a
@@ -104,8 +114,7 @@ function keep_answers(answers) {
 // can write: the typed text's words, as bitcalc reads them.
 function typed_answers(terminal) {
   let words = terminal.answered.trim().split(/\s+/);
-  return words.length === 3 && /^[0-9]{1,5}$/.test(words[0]) && /^[&|^]$/.test(words[1]) &&
-    /^[0-9]{1,5}$/.test(words[2]) ? words : null;
+  return writable(words) ? words : null;
 }
 
 let explainers = {
