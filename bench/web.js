@@ -13,10 +13,13 @@
 //              (not in WebKit, whose driver runs no script before the
 //              page's own, which takes the SIMD module away).
 //
-// With --peak it instead loads the file once and reports the peak memory
-// (VmHWM, Linux) of the engine's processes that run pages (Chromium's
-// renderers, Firefox's content processes, WebKit's web processes), the
-// largest, against the file's size; goal: at most the size plus 256 MiB.
+// With --peak it instead reports the most memory the page's process
+// (Chromium's renderer, Firefox's content process, WebKit's web process)
+// held of its own (Linux: resident, not mapped from the engine's files),
+// and its peak with the engine's code (VmHWM), against the file's size,
+// for one run of the file and for Run again pressed 10 times into its
+// reads and then a whole run, each in a browser of its own; goal: at most
+// the size plus 256 MiB.
 //
 // With --floor it reports what no reader of a picked file can beat, on the
 // same file: the browser's handing over of its bytes alone, as the page
@@ -40,7 +43,7 @@
 const { spawnSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const { openPage, programSection } = require('../web/tests/page.js');
+const { openPage, programSection, runAgainInto, watchPageMemory } = require('../web/tests/page.js');
 const { engineName, lacks } = require('../web/tests/engines.js');
 
 const engine = engineName();
@@ -164,48 +167,28 @@ async function compare(pageFile, native, text, rounds) {
   }
 }
 
-// What the command line of each engine's process that runs pages holds.
-const PAGE_PROCESS = { chromium: '--type=renderer', firefox: '-contentproc', webkit: 'WebKitWebProcess' };
-
-// The peak resident memory of the engine's processes that run pages, in
-// bytes, from /proc: the page's is the largest.
-function rendererPeak() {
-  let peak = 0;
-  for (const pid of fs.readdirSync('/proc').filter((entry) => /^\d+$/.test(entry))) {
-    try {
-      const command = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
-      if (!command.includes(PAGE_PROCESS[engine])) {
-        continue;
-      }
-      const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
-      const match = /^VmHWM:\s+(\d+) kB$/m.exec(status);
-      if (match) {
-        peak = Math.max(peak, Number(match[1]) * 1024);
-      }
-    } catch (error) {
-      // a process that ended meanwhile
-    }
-  }
-  return peak;
-}
-
 async function peak(pageFile, text) {
   const name = path.basename(text);
   const size = fs.statSync(text).size;
-  const opened = await pageWith(pageFile, text);
-  try {
-    const before = rendererPeak();
-    const run = await pageRun(opened.page, opened.section, name, true);
-    if (!/Occurrences of 'the': \d+\n$/.test(run.out)) {
-      throw new Error(`the page did not count: ${run.out.slice(-80)}`);
+  const mib = (bytes) => (bytes / 2 ** 20).toFixed(0);
+  for (const times of [0, 10]) {
+    const opened = await pageWith(pageFile, text);
+    try {
+      const memory = watchPageMemory();
+      const before = memory.now();
+      const run = await runAgainInto(opened.page, name, times);
+      const most = memory.stop();
+      if (!/Occurrences of 'a': \d+\n$/.test(run.out)) {
+        throw new Error(`the page did not count: ${run.out.slice(-80)}`);
+      }
+      console.log(`web page (${engine}): txtsearch on ${name} (${mib(size)} MiB), ` +
+        `${times === 0 ? 'one run' : `Run again ${times} times into its reads, then a whole run`}: the page's ` +
+        `process held ${mib(most.own)} MiB of its own at the most (${mib(before.own)} MiB before), ` +
+        `${mib(most.own - size)} MiB above the file's size; its peak, the engine's code included, ` +
+        `${mib(most.hwm)} MiB (${mib(before.hwm)} MiB before)`);
+    } finally {
+      await opened.browser.close();
     }
-    const after = rendererPeak();
-    const mib = (bytes) => (bytes / 2 ** 20).toFixed(0);
-    console.log(`web page (${engine}): txtsearch on ${name} (${mib(size)} MiB): the page's process's peak memory ` +
-      `${mib(after)} MiB (${mib(before)} MiB before the run), ${mib(after - size)} MiB above ` +
-      `the file's size`);
-  } finally {
-    await opened.browser.close();
   }
 }
 

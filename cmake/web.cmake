@@ -14,3 +14,10 @@ if(DEFINED ENV{NODE_PATH} AND NOT "$ENV{NODE_PATH}" STREQUAL "")
 endif()
 set(ENV{NODE_PATH} "${node_path}")
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env "NODE_PATH=${node_path}")
+
+# The page holds each module as text, and each run's worker parses it
+# again: debug information (DWARF, some 3 MB a module where the build asks
+# for it) would give each run the start and the memory of a page no
+# learner gets. Every link leaves it out, as the web preset's Release
+# build does.
+string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -g0")

@@ -1,28 +1,36 @@
 # Puts the page together: TEMPLATE with its "<!-- modules -->" line replaced
 # by the modules in MODULES, each in a script element, "<!-- script -->" by
-# the page's own SCRIPTS, in order, each in one too, @SAMPLE@ and @VERSION@ by the sample text (with CR LF line ends,
+# the page's own SCRIPTS, in order, each in one too, "<!-- worker -->" by
+# the script of a run's worker (WORKER), @SAMPLE@ and @VERSION@ by the sample text (with CR LF line ends,
 # as a Windows editor saves it) and the version, and @STUDENT@ by the
 # declaration of the Student record as it stands in RECORD_SOURCE (memlayout's
 # source), escaped for HTML, @SCORES@ by the sample scores as that source
 # writes them, and @LAYOUTS@ by each build's record (LAYOUTS, the stated
 # target's first); written to OUTPUT.
-#   cmake -DTEMPLATE=... -DSCRIPTS=a.js;b.js -DSAMPLE=... -DVERSION=... -DMODULES=a.js;b.js
+#   cmake -DTEMPLATE=... -DSCRIPTS=a.js;b.js -DWORKER=w.js -DSAMPLE=... -DVERSION=... -DMODULES=a.js;b.js
 #         -DRECORD_SOURCE=... -DLAYOUTS=a.json;b.json -DOUTPUT=... -P assemble.cmake
 cmake_minimum_required(VERSION 3.25)
 
 # A script element's text ends at the first "</script", which no text in it
-# may hold.
-function(script_element file out)
+# may hold; attributes are the element's own.
+function(script_element file attributes out)
   file(READ ${file} text)
   string(REPLACE "</script" "<\\/script" text "${text}")
-  set(${out} "<script>\n${text}\n</script>" PARENT_SCOPE)
+  set(${out} "<script${attributes}>\n${text}\n</script>" PARENT_SCOPE)
 endfunction()
 
-# Replaces the line mark in page with a script element for each file.
-function(put_scripts mark files)
+# Replaces the line mark in page with a script element for each file; a
+# module's (ids) has the id "module-" and the file's name, which a run's
+# worker is made of.
+function(put_scripts mark files ids)
   set(elements "")
   foreach(file IN LISTS files)
-    script_element(${file} element)
+    set(attributes "")
+    if(ids)
+      get_filename_component(name ${file} NAME_WE)
+      set(attributes " id=\"module-${name}\"")
+    endif()
+    script_element(${file} "${attributes}" element)
     string(APPEND elements "${element}\n")
   endforeach()
   string(REPLACE "${mark}" "${elements}" page "${page}")
@@ -30,8 +38,12 @@ function(put_scripts mark files)
 endfunction()
 
 file(READ ${TEMPLATE} page)
-put_scripts("<!-- modules -->" "${MODULES}")
-put_scripts("<!-- script -->" "${SCRIPTS}")
+put_scripts("<!-- modules -->" "${MODULES}" TRUE)
+put_scripts("<!-- script -->" "${SCRIPTS}" FALSE)
+# The script of a run's worker (run-worker.js), which the page never runs
+# itself: text for the worker made of it.
+script_element(${WORKER} " type=\"text/plain\" id=\"run-worker\"" element)
+string(REPLACE "<!-- worker -->" "${element}" page "${page}")
 
 file(READ ${SAMPLE} sample)
 string(REPLACE "\n" "\\r\\n" sample "${sample}")

@@ -35,11 +35,20 @@ let wasm_exceptions = WebAssembly.validate(new Uint8Array([
   0x0a, 0x08, 0x01, 0x06, 0x00, 0x06, 0x40, 0x19, 0x0b, 0x0b, // try, catch_all, end
 ]));
 
-let factories = {
-  bitcalc: window.byteview_bitcalc,
-  memlayout: window.byteview_memlayout,
-  txtsearch: simd ? window.byteview_txtsearch_simd : window.byteview_txtsearch,
+// Each program's module, as the page holds it: its script's id after
+// "module-", and the global its factory is.
+let sources = {
+  bitcalc: 'bitcalc',
+  memlayout: 'memlayout',
+  txtsearch: simd ? 'txtsearch-simd' : 'txtsearch',
 };
+let factories = {};
+Object.keys(sources).forEach(function (name) {
+  factories[name] = window[factory_name(sources[name])];
+});
+function factory_name(source) {
+  return 'byteview_' + source.replace('-', '_');
+}
 
 // What the page draws under a run that ended with status 0, from its
 // output (bitcalc-grid.js, memlayout-map.js, txtsearch-count.js).
@@ -60,8 +69,9 @@ function show_explanation(terminal, draw) {
   box.hidden = false;
   box.hidden = !draw(box);
 }
-// What memlayout's explanation keeps: the layout the run's instance
-// exported, and an instance that never runs, for its float's account. What bitcalc's keeps: the web build's account of a word, from
+// What memlayout's explanation keeps: the record's layout as the web
+// build's code exports it (the same in every run of it), and an instance
+// that never runs, which exports it and gives its float's account. What bitcalc's keeps: the web build's account of a word, from
 // an instance that never runs, and the switch to focus once the grid is
 // drawn again.
 let memlayout_state = { layout: null, account: null, builds: [] };
@@ -138,8 +148,8 @@ let explainers = {
   // only if no other run has started since.
   memlayout: function (terminal) {
     let run = terminal.run_id;
-    let layout = memlayout_state.layout;
     memlayout_state.account.then(function (module) {
+      let layout = memlayout_state.layout;
       if (terminal.run_id !== run) {
         return;
       }
@@ -173,20 +183,25 @@ let explainers = {
   },
 };
 
+// Each program as its terminal runs it (terminal.js).
+function program(name, more) {
+  return Object.assign({
+    source: function () { return sources[name]; },
+    factory_name: function () { return factory_name(sources[name]); },
+    explain: explainers[name],
+  }, more);
+}
 let programs = {
-  bitcalc: { factory: factories.bitcalc, prepare: nothing, on_instance: nothing,
-    explain: explainers.bitcalc,
+  bitcalc: program('bitcalc', {
     // Each run the learner typed is kept in the address, as a switched one is.
     ended: function (terminal) {
       if (terminal.answered !== '') {
         keep_answers(typed_answers(terminal));
       }
-    } },
-  memlayout: { factory: factories.memlayout, prepare: nothing,
-    on_instance: function (terminal, instance) { memlayout_state.layout = layout_or_null(instance); },
-    explain: explainers.memlayout },
-  txtsearch: { factory: factories.txtsearch, prepare: picked.prepare, on_instance: nothing,
-    explain: explainers.txtsearch, on_file_failed: picked.read_failed },
+    },
+  }),
+  memlayout: program('memlayout', {}),
+  txtsearch: program('txtsearch', { files: picked.run_files, on_file_failed: picked.read_failed }),
 };
 let terminals = {};
 document.querySelectorAll('section.program').forEach(function (section) {
@@ -198,6 +213,7 @@ picked.attach(terminals.txtsearch, factories.txtsearch);
 // of its array and pointers from an instance of memlayout that never runs.
 memlayout_state.account.then(function (module) {
   let layout = layout_or_null(module);
+  memlayout_state.layout = layout;
   memlayout_state.builds = attach_builds(document.querySelector('section.builds'), layout || {
     group_leader_target: '', leader_holder: -1, records: 0,
   }, module);

@@ -5,6 +5,7 @@
 // marked, and put into each run's folder of its own as nodes that hold the
 // File itself, which stdin.js reads where it lies.
 import { element, plural } from './elements.js';
+import { enter_picked_folder, not_put, put_file } from './picked-folder.js';
 
 // name -> File, for txtsearch: a picked file is read where it lies, when
 // the program reads it (stdin.js); the sample is there from the start.
@@ -16,46 +17,10 @@ files.set('notes.txt', sample_file);
 // only a new pick tells the new one.
 let changed = new Set();
 
-// txtsearch's working folder, made for the files picked, which so are
-// the only names in it: any name the program's rules allow opens there.
-let picked_folder = '/picked';
-function enter_picked_folder(module) {
-  if (!module.FS.analyzePath(picked_folder).exists) {
-    module.FS.mkdir(picked_folder);
-  }
-  module.FS.chdir(picked_folder);
-}
-
-// A picked file in that folder, under its own name: a node that holds
-// the File, of the File's size, which stdin.js reads from the File
-// itself; false where it cannot be made.
-function put_file(module, name, file) {
-  try {
-    let FS = module.FS;
-    let path = picked_folder + '/' + name;
-    if (FS.analyzePath(path).exists) {
-      FS.unlink(path);
-    }
-    let node = FS.createFile(picked_folder, name, {}, true, false);
-    let base = node.node_ops;
-    node.node_ops = Object.assign({}, base, {
-      getattr: function (n) {
-        let attr = base.getattr(n);
-        attr.size = file.size;
-        return attr;
-      },
-    });
-    node.byteviewFile = file;
-    return true;
-  } catch (e) {
-    return false;
-  }
-}
-
 // The same, or a note in the terminal that the file is not there.
 function put_file_or_say(terminal, module, name, file) {
   if (!put_file(module, name, file)) {
-    terminal.show('note', '[' + name + ' could not be put in txtsearch\'s folder]\n');
+    terminal.show('note', not_put(name));
   }
 }
 
@@ -230,14 +195,20 @@ export function attach(terminal, factory) {
 function add_files(list) {
   Array.prototype.forEach.call(list, function (file) {
     files.set(file.name, file);
-    if (search.instance) {
-      put_file_or_say(search, search.instance, file.name, file);
+    if (search.run) {
+      search.run.add_file(file.name, file);
     }
   });
   list_files();
 }
 
-// Readies a run of txtsearch: its folder, with every file in it.
+// The files a run of txtsearch finds in its folder, each [name, File].
+export function run_files() {
+  return Array.from(files.entries());
+}
+
+// Readies an instance of txtsearch that reads a file again: its folder,
+// with every file in it.
 export function prepare(terminal, module) {
   enter_picked_folder(module);
   files.forEach(function (file, name) { put_file_or_say(terminal, module, name, file); });

@@ -1,18 +1,18 @@
 // Standard input for the programs built for the browser: a read of fd 0
-// waits, without blocking the page, for the next line the learner types
-// (Asyncify suspends the program and resumes it when the line comes). The
-// page hands the module an object `byteviewInput` with:
+// waits, without blocking the run's worker, for the next line the learner
+// types (Asyncify suspends the program and resumes it when the line
+// comes). The run's worker (run-worker.js) hands the module an object
+// `byteviewInput` with:
 //   pending  a list of byte arrays not yet read, in order;
 //   ended    true once input has ended (Ctrl+D);
 //   wait()   a promise that settles when pending grows or input ends.
 // A file the learner picked is a node of the file system that holds no
-// bytes, only the browser's File (node.byteviewFile, put there by the
-// page): a read of it waits in the same way while the File is read where it
+// bytes, only the browser's File (node.byteviewFile, put there by
+// picked-folder.js): a read of it waits in the same way while the File is read where it
 // lies, so the program's buffer is the one copy of it. A File that cannot
 // be read (one changed on disk after it was picked, where the browser
-// tells: Chromium and WebKit) is a
-// failed read, and the page is told the browser's error
-// (byteviewFileFailed). Every other descriptor is read as the file system
+// tells: Chromium and WebKit) is a failed read, and the page is told the
+// browser's error (byteviewFileFailed). Every other descriptor is read as the file system
 // reads it.
 mergeInto(LibraryManager.library, {
   fd_read__deps: ['$SYSCALLS', '$Asyncify', '$byteviewReadFile'],
@@ -78,6 +78,15 @@ mergeInto(LibraryManager.library, {
     return byteviewByob;
   },
 
+  // A promise of the bytes of file (named name in the folder) from from to
+  // to, as an ArrayBuffer: read by the run's page where the run says its
+  // thread cannot read a Blob (run.relay: WebKit's workers, in a page
+  // opened from disk), else read here.
+  $byteviewSliceBytes: function (file, name, from, to) {
+    var run = Module['byteviewRun'];
+    return run && run.relay ? run.relay(name, from, to) : file.slice(from, to).arrayBuffer();
+  },
+
   // The bytes of file from at to at + want, in pieces asked for one at a
   // time: read(buffer, ask) settles with { done, value }, value the next
   // piece of at most ask bytes; more() settles with whether the file holds
@@ -85,14 +94,16 @@ mergeInto(LibraryManager.library, {
   // through one reused buffer where the browser has a BYOB reader; else
   // (WebKit) a slice of the File a piece, read on its own into a buffer of
   // its own (WebKit's peak is the same with slices of 256 KiB, 1 or 8 MiB,
-  // and higher with the stream's own pieces: docs/speed.md). From the
+  // and higher with the stream's own pieces: docs/speed.md), as where the
+  // page reads each piece for the run (byteviewSliceBytes). From the
   // file's start the File itself is read, not a slice of it: Firefox reads
   // a File as the file is now, but cuts a slice to the size the file had
   // when picked.
-  $byteviewPieces__deps: ['$byteviewCanReadByob'],
-  $byteviewPieces: function (file, at, want) {
-    var part = at === 0 ? file : file.slice(at, at + want);
-    if (byteviewCanReadByob()) {
+  $byteviewPieces__deps: ['$byteviewCanReadByob', '$byteviewSliceBytes'],
+  $byteviewPieces: function (file, name, at, want) {
+    var run = Module['byteviewRun'];
+    if (!(run && run.relay) && byteviewCanReadByob()) {
+      var part = at === 0 ? file : file.slice(at, at + want);
       var byob = part.stream().getReader({ mode: 'byob' });
       return {
         kind: 'byob',
@@ -103,13 +114,13 @@ mergeInto(LibraryManager.library, {
         cancel: function () { return byob.cancel(); },
       };
     }
-    // A slice asked for is read whole; a stopped run takes none of it
-    // (byteviewReadFile's take), so there is nothing to cancel.
-    var from = 0;
+    // A slice asked for is read whole: there is nothing to cancel.
+    var from = at;
+    var end = Math.min(at + want, file.size);
     return {
       kind: 'slices',
       read: function (buffer, ask) {
-        return part.slice(from, from + ask).arrayBuffer().then(function (bytes) {
+        return byteviewSliceBytes(file, name, from, Math.min(from + ask, end)).then(function (bytes) {
           from += bytes.byteLength;
           return bytes.byteLength === 0 ? { done: true } : { done: false, value: new Uint8Array(bytes) };
         });
@@ -129,14 +140,15 @@ mergeInto(LibraryManager.library, {
   // from the stream's position come from the File where it lies, a piece at
   // a time (byteviewPieces), each piece copied into the program's memory
   // before the next is asked for (docs/speed.md has what else was
-  // measured). The page's run (Module.byteviewRun) holds the reader and is
-  // told each piece's bytes; once it is stopped the reader is cancelled and
-  // the read fails at once. A read that fails tells the page the browser's
-  // error (byteviewFileFailed).
-  $byteviewReadFile__deps: ['$Asyncify', '$byteviewPieces', '$byteviewResized'],
+  // measured). The run (Module.byteviewRun, where there is one) is told
+  // the file read and each piece's bytes, and holds the reader, which its
+  // stop cancels; a piece the page read for it (byteviewSliceBytes) is
+  // given back once copied (run.copied). A read that fails tells the page
+  // the browser's error (byteviewFileFailed).
+  $byteviewReadFile__deps: ['$Asyncify', '$byteviewPieces', '$byteviewResized', '$byteviewSliceBytes'],
   $byteviewReadFile: function (stream, file, iov, iovcnt, pnum) {
-    var run = Module['byteviewRun'] || { stopped: false };
-    if (run.files_read) {
+    var run = Module['byteviewRun'] || null;
+    if (run) {
       run.files_read.set(stream.node.name, file);
     }
     var piece = 8 << 20;
@@ -157,10 +169,12 @@ mergeInto(LibraryManager.library, {
       // Ends the read: with its bytes, or failed by error. What it got is
       // kept on the stream for the call that resumes the program.
       function end(error) {
+        if (run) {
+          run.reader = null;
+        }
         if (channel) {
           channel.port1.close();
         }
-        run.readers = [];
         stream.byteviewFailure = error;
         stream.byteviewRead = error ? -1 : total;
         wakeUp(0);
@@ -169,26 +183,24 @@ mergeInto(LibraryManager.library, {
       // TypeError); a read of the file's first byte, where it fails too,
       // gives the browser's word for why.
       function fail(error) {
-        file.slice(0, 1).arrayBuffer().then(function () { end(error); }, end);
+        byteviewSliceBytes(file, stream.node.name, 0, 1).then(function () { end(error); }, end);
       }
       var channel = null;
-      if (run.stopped) {
-        end(new DOMException('The run was stopped.', 'AbortError'));
-        return;
-      }
       var reader;
       try {
-        reader = byteviewPieces(file, at, want);
+        reader = byteviewPieces(file, stream.node.name, at, want);
       } catch (e) {
         end(e);
         return;
       }
-      run.readers = [reader];
-      run.reader = reader.kind;
+      if (run) {
+        run.reader = reader;
+      }
       // Pieces that are ready come one after another as promise reactions,
-      // which never let the page take a click or a key: every 16 ms the
-      // next one waits for a task of its own, so that Run again, and the
-      // rest of the page, are answered while a large file is read.
+      // which never let the thread take a message, a click or a key: every
+      // 16 ms the next one waits for a task of its own, so that what comes
+      // meanwhile (in the page's own thread, the rest of the page) is
+      // answered while a large file is read.
       channel = new MessageChannel();
       var yielded = performance.now();
       function in_turn(then) {
@@ -216,7 +228,7 @@ mergeInto(LibraryManager.library, {
               end(byteviewResized(file));
               return;
             }
-            file.slice(0, 1).arrayBuffer().then(function () { end(null); }, end);
+            byteviewSliceBytes(file, stream.node.name, 0, 1).then(function () { end(null); }, end);
           }, fail);
           return;
         }
@@ -225,17 +237,16 @@ mergeInto(LibraryManager.library, {
         }, fail);
       }
       function take(result) {
-        if (run.stopped) {
-          end(new DOMException('The run was stopped.', 'AbortError'));
-          return;
-        }
         if (result.done) {
           end(total < expected ? byteviewResized(file) : null);
           return;
         }
         copy(result.value);
-        if (run.counted) {
+        if (run) {
           run.counted(result.value.length);
+          if (run.relay && reader.kind === 'slices') {
+            run.copied(result.value.buffer);
+          }
         }
         next(result.value.buffer);
       }
@@ -249,7 +260,7 @@ mergeInto(LibraryManager.library, {
     stream.byteviewRead = undefined;
     stream.byteviewFailure = undefined;
     if (got < 0) {
-      if (!run.stopped && Module['byteviewFileFailed']) {
+      if (Module['byteviewFileFailed']) {
         Module['byteviewFileFailed'](file.name, failure);
       }
       return 29; // EIO

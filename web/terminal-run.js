@@ -1,65 +1,83 @@
-// A run's life in a terminal (terminal.js): it starts a fresh instance of
-// the program's module, feeds it what is typed (the input stdin.js reads),
-// and ends with the exit status, or stops when Run again is pressed, its
-// readers of a picked file cancelled and its input ended, so that it reads
-// nothing more.
+// A run's life in a terminal (terminal.js): it starts the program in a
+// worker of its own (run-worker.js), a fresh instance of its module, feeds
+// it what is typed, and ends with the exit status; the worker is ended
+// with the run, or when Run again stops it, so that the run's memory, a
+// picked file's copy in it included, goes at once and not when the
+// collector gets to it.
 import { type_next } from './terminal-line.js';
 
-// What a program has not read yet of what was typed, in the form
-// stdin.js reads it; on_wait and on_wake are told when the program starts
-// to wait for a line and when one comes (or input ends).
-function makeInput(on_wait, on_wake) {
-  let waiting = [];
+// Each program's worker script, made once: its module's text, as the page
+// holds it, followed by the worker's own (run-worker.js); and, where the
+// page's tests give one (byteviewWorkerScript), a script of theirs before
+// both, as their scripts run first in the page.
+let scripts = new Map();
+function worker_script(source) {
+  if (!scripts.has(source)) {
+    let text = function (id) { return document.getElementById(id).textContent; };
+    let parts = [text('module-' + source), '\n', text('run-worker'), '\n'];
+    if (typeof window.byteviewWorkerScript === 'string') {
+      parts.unshift(window.byteviewWorkerScript, '\n');
+    }
+    scripts.set(source, URL.createObjectURL(new Blob(parts, { type: 'text/javascript' })));
+  }
+  return scripts.get(source);
+}
+
+// What is typed, for a run's standard input: push(bytes) sends it, end()
+// ends the input, and either wakes a program waiting for a line (on_wake);
+// ended says whether input has ended, and sent how many were sent (a wait
+// the worker says began before the last of them came is over).
+function makeInput(worker, on_wake) {
   let input = {
-    pending: [],
     ended: false,
-    wait: function () {
-      on_wait();
-      return new Promise(function (resolve) { waiting.push(resolve); });
-    },
+    sent: 0,
     push: function (bytes) {
-      if (input.ended) {
-        return;
+      if (!input.ended) {
+        input.sent++;
+        worker.postMessage({ line: bytes });
+        on_wake();
       }
-      input.pending.push(bytes);
-      wake();
     },
     end: function () {
-      input.ended = true;
-      wake();
+      if (!input.ended) {
+        input.sent++;
+        input.ended = true;
+        worker.postMessage({ end: true });
+        on_wake();
+      }
     },
   };
-  function wake() {
-    let resolvers = waiting;
-    waiting = [];
-    if (resolvers.length > 0) {
-      on_wake();
-    }
-    resolvers.forEach(function (resolve) { resolve(); });
-  }
   return input;
 }
 
-// Stops the run still going, if any: its input ends, a read of a picked
-// file it is waiting for fails at once, and it gets no more of the file,
-// so that it ends and its memory is let go. Returns whether one was going.
+// Stops the run still going, if any: its worker is ended, and with it
+// the program, its reads and its memory; nothing more it sent is shown.
+// Returns whether one was going.
 export function stop(terminal) {
   let run = terminal.run;
   terminal.run = null;
   if (!run) {
     return false;
   }
-  run.stopped = true;
-  run.readers.forEach(function (reader) { reader.cancel().catch(function () {}); });
-  run.input.end();
+  end_worker(run);
   return true;
 }
 
-// A new run, in a fresh instance; one still going is stopped, and says so.
+// Ends a run's worker: told to stop, it cancels the read of a picked file
+// it may be waiting for and closes, which gives its memory back at once
+// (a worker ended from outside during a read keeps it for seconds in
+// Firefox); ended from outside a second later where it did not close.
+function end_worker(run) {
+  run.stopped = true;
+  run.ended = true;
+  run.worker.postMessage({ stop: true });
+  setTimeout(function () { run.worker.terminate(); }, 1000);
+}
+
+// A new run, in a fresh worker; one still going is stopped, and says so.
 export function start(terminal, focus) {
   let id = ++terminal.run_id;
   let stopped = stop(terminal);
-  let current = function () { return terminal.run_id === id; };
   terminal.section.dataset.run = String(id);
   terminal.section.dataset.waiting = 'false';
   terminal.screen.textContent = '';
@@ -79,83 +97,112 @@ export function start(terminal, focus) {
     terminal.explain.textContent = '';
   }
   terminal.queued = [];
-  terminal.input = makeInput(function () {
-    if (current()) {
-      terminal.set_status('waiting for input');
-      type_next(terminal);
-    }
-  }, function () { if (current()) terminal.set_status('running'); });
-  terminal.instance = null;
-  terminal.set_running(true);
-  let input = terminal.input;
-  // The run as stdin.js sees it: whether it was stopped, the readers of a
-  // picked file it waits for (and their kind: 'byob' or 'slices'), the
-  // picked File it read under each name (files_read), and counted(bytes),
-  // which adds what it read of picked files to the page's total over all
-  // runs, shown on the section (data-bytes-read); and whether its program
-  // has ended (ended).
+  let worker = new Worker(worker_script(terminal.program.source()));
+  let files = terminal.program.files ? terminal.program.files() : null;
+  // The run: its worker, whether it was stopped or has ended, the picked
+  // files it was given and the one it read under each name (files_read),
+  // and add_file(name, file), a file picked while it runs.
   let run = {
-    input: input,
+    worker: worker,
     stopped: false,
     ended: false,
-    readers: [],
+    given: new Map(files || []),
     files_read: new Map(),
-    counted: function (bytes) {
-      terminal.bytes_read += bytes;
-      terminal.section.dataset.bytesRead = String(terminal.bytes_read);
-      terminal.section.dataset.reader = run.reader;
+    add_file: function (name, file) {
+      run.given.set(name, file);
+      worker.postMessage({ file: [name, file] });
     },
   };
   terminal.run = run;
-  let options = {
-    byteviewInput: input,
-    byteviewRun: run,
-    stdout: function (byte) { if (byte !== null && current()) terminal.write('out', byte); },
-    stderr: function (byte) { if (byte !== null && current()) terminal.write('err', byte); },
-    print: function (text) { if (current()) terminal.show('note', text + '\n'); },
-    printErr: function (text) { if (current()) terminal.show('note', text + '\n'); },
-    preRun: [function (module) { terminal.program.prepare(terminal, module); }],
-    byteviewFileFailed: function (name, error) {
-      if (current()) {
-        terminal.program.on_file_failed(terminal, name, error);
+  terminal.input = makeInput(worker, function () {
+    if (terminal.section.dataset.waiting === 'true') {
+      terminal.set_status('running');
+    }
+  });
+  terminal.set_running(true);
+  let current = function () { return !run.stopped; };
+  let heard = {
+    out: function (segments) {
+      segments.forEach(function (segment) {
+        segment[1].forEach(function (byte) { terminal.write(segment[0], byte); });
+      });
+    },
+    note: function (text) { terminal.show('note', text); },
+    ready: function () {
+      if (focus) {
+        terminal.line.focus({ preventScroll: true });
       }
     },
-    onExit: function (status) {
-      run.ended = true;
-      if (current()) {
-        finish(terminal, status);
+    wait: function (lines) {
+      if (lines < terminal.input.sent) {
+        return;
       }
+      terminal.set_status('waiting for input');
+      type_next(terminal);
     },
-    onAbort: function (what) { if (current()) failed(terminal, 'the program stopped: ' + what); },
+    read: function (bytes, message) {
+      // What runs have read of picked files, over all runs, on the section.
+      terminal.bytes_read += bytes;
+      terminal.section.dataset.bytesRead = String(terminal.bytes_read);
+      terminal.section.dataset.reader = message.reader;
+    },
+    // A slice read for the worker, given back once copied: the page's
+    // collector takes it (run-worker.js says why).
+    copied: function () {},
+    file_read: function (name) { run.files_read.set(name, run.given.get(name)); },
+    // A slice of a picked file, read for a worker that cannot read one,
+    // and handed over, not copied.
+    slice: function (ask) {
+      run.given.get(ask.name).slice(ask.from, ask.to).arrayBuffer().then(function (bytes) {
+        if (!run.stopped) {
+          worker.postMessage({ sliced: ask.id, bytes: bytes }, [bytes]);
+        }
+      }, function (error) {
+        if (!run.stopped) {
+          worker.postMessage({ sliced: ask.id, error: { name: error.name, message: error.message } });
+        }
+      });
+    },
+    file_failed: function (name, message) {
+      let error = message.error;
+      terminal.program.on_file_failed(terminal, name, error.name ? error : null);
+    },
+    exit: function (status) {
+      end_worker(run);
+      finish(terminal, status);
+    },
+    abort: function (what) {
+      end_worker(run);
+      failed(terminal, 'the program stopped: ' + what);
+    },
+    failed: function (message) {
+      end_worker(run);
+      failed(terminal, message);
+    },
   };
-  terminal.program.factory(options).then(function (instance) {
+  let hear = function (event) {
     if (!current()) {
       return;
     }
-    terminal.instance = instance;
-    terminal.program.on_instance(terminal, instance);
-    if (focus) {
-      terminal.line.focus({ preventScroll: true });
+    if (event.type === 'error') {
+      end_worker(run);
+      failed(terminal, event.message || 'the run\'s worker failed');
+      return;
     }
-    return instance.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true })
-      .then(function (status) {
-        // The C runtime's exit flushes the streams and calls onExit.
-        try {
-          instance._exit(status);
-        } catch (e) {
-          if (!(e && e.name === 'ExitStatus')) {
-            throw e;
-          }
-        }
-        if (current()) {
-          finish(terminal, status);
-        }
-      });
-  }).catch(function (e) {
-    if (current() && !(e && e.name === 'ExitStatus')) {
-      failed(terminal, String(e && e.message ? e.message : e));
+    let message = event.data;
+    for (let kind in heard) {
+      if (message[kind] !== undefined) {
+        heard[kind](message[kind], message);
+        return;
+      }
     }
-  });
+  };
+  worker.onmessage = hear;
+  worker.onerror = function (event) {
+    event.preventDefault();
+    hear(event);
+  };
+  worker.postMessage({ start: { factory: terminal.program.factory_name(), files: files } });
 }
 
 // Ends the run on the page, its output shown whole, with its exit status
@@ -168,7 +215,6 @@ export function teardown(terminal, exit_status, words, failed) {
   terminal.files_read = terminal.run ? terminal.run.files_read : new Map();
   terminal.run = null;
   terminal.input = null;
-  terminal.instance = null;
   terminal.set_running(false);
   terminal.section.dataset.exitStatus = exit_status;
   terminal.status.textContent = words;

@@ -1,9 +1,10 @@
 // A program's terminal in the page: a run starts a fresh instance of the
-// program's module, feeds it the lines typed in the terminal (a paste a line
-// at each break, Ctrl+D by the key's place), shows standard output and,
-// marked, standard error as they come, and the exit status when it ends; Run
-// again stops a run still going, which then reads nothing more. What a
-// program needs beyond that, its files or its explanation, page.js gives it.
+// program's module, in a worker of its own, feeds it the lines typed in
+// the terminal (a paste a line at each break, Ctrl+D by the key's place),
+// shows standard output and, marked, standard error as they come, and the
+// exit status when it ends; Run again stops a run still going, whose
+// worker then ends. What a program needs beyond that, its files or its
+// explanation, page.js gives it.
 // Each part is a module of its own: the input line and its keys
 // (terminal-line.js), the paste (terminal-paste.js) and a run's life
 // (terminal-run.js); this one holds the screen and the section's state.
@@ -12,12 +13,12 @@ import { paste_into } from './terminal-paste.js';
 import { finish, start } from './terminal-run.js';
 
 // A terminal for the section of one program, which program says how to
-// run and explain: factory(options) makes an instance of its module;
-// prepare(terminal, module) readies one before it runs; on_instance
-// (terminal, instance) is told of each made; explain(terminal) draws
-// under a run that ended with status 0; on_file_failed(terminal, name,
-// error) says in the terminal why a picked file could not be read, with
-// the browser's error.
+// run and explain: source() names the module the page holds (its script's
+// id, after "module-") and factory_name() the global its factory is;
+// files(), where given, the picked files a run finds in its folder, each
+// [name, File]; explain(terminal) draws under a run that ended with
+// status 0; on_file_failed(terminal, name, error) says in the terminal
+// why a picked file could not be read, with the browser's error.
 export function Terminal(section, program) {
   this.name = section.dataset.program;
   this.program = program;
@@ -37,7 +38,6 @@ export function Terminal(section, program) {
   this.typed = false;
   this.answered = ''; // what was sent to the program in this run
   this.queued = []; // lines still to type for the learner (type_lines)
-  this.instance = null;
   this.input = null;
   this.segments = [];
   this.flushing = false;

@@ -107,7 +107,7 @@ test('the address keeps each bitcalc run, each record edit, the build mapped and
   await settles(page, states[4], 'Back from Run again');
 }));
 
-test('a hand-written & between bitcalc\'s answers is read, a part the page cannot read is said, and what the address cannot hold is not put in it, in words', withPage(async (page) => {
+test('a hand-written & between bitcalc\'s answers is read, a part the page cannot read is said, what the address cannot hold is not put in it, and the browser\'s refusal of it is said, in words', withPage(async (page) => {
   const base = (await page.evaluate(() => window.location.href)).split('#')[0];
   const opened = async (fragment) => {
     await page.goto('about:blank');
@@ -148,4 +148,20 @@ test('a hand-written & between bitcalc\'s answers is read, a part the page canno
   assert.strictEqual(await page.locator('.address-note').textContent(), 'The page\'s address keeps what it held ' +
     'before: what is here now would make it longer than 16,000 characters. A reload or a link gives the page as ' +
     'the address says.');
+
+  // A browser that refuses the address, as Firefox refuses one it finds too
+  // large: the address stays as it was, and the page says so in the
+  // browser's word.
+  await page.evaluate(() => {
+    const refuse = () => { throw new DOMException('The operation is insecure.', 'SecurityError'); };
+    window.history.pushState = refuse;
+    window.history.replaceState = refuse;
+  });
+  await memlayout.locator('.float-typed').evaluate((input) => {
+    input.value = '0.5';
+    input.dispatchEvent(new Event('change', { bubbles: true }));
+  });
+  assert.strictEqual(await page.evaluate(() => window.location.hash), before);
+  assert.strictEqual(await page.locator('.address-note').textContent(), 'The browser would not keep this page\'s ' +
+    'state in its address (it said SecurityError): a reload or a link gives the page as the address was before.');
 }));

@@ -25,7 +25,7 @@ const { openPage, programSection, readTerminal, pageFile, can, ended, answer, re
 async function explainAll(page) {
   await answer(page, 'bitcalc', ['240 ^ 15']);
   await programSection(page, 'bitcalc').locator('.explain:not([hidden])').waitFor();
-  const report = await readTerminal(programSection(page, 'memlayout'));
+  const report = await ended(programSection(page, 'memlayout'));
   await readMap(programSection(page, 'memlayout'));
   await answer(page, 'txtsearch', ['notes.txt', 'ana']);
   await programSection(page, 'txtsearch').locator('.explain:not([hidden]) .occurrence').first().waitFor();
@@ -83,8 +83,10 @@ test('from disk and from a web server, each program runs a dialogue and nothing 
         assert.strictEqual((await ended(programSection(page, 'txtsearch'))).out,
           "Enter filename: Enter string to search: Occurrences of 'ana': 3\n");
         if (listening) {
-          const own = requested.filter((url) => !url.startsWith('data:'));
-          // The page keeps its state in its address's fragment, which is no fetch.
+          // A data: or blob: address is the page's own text (a run's worker
+          // is made of a blob of it); the page keeps its state in its
+          // address's fragment, which is no fetch.
+          const own = requested.filter((url) => !/^(data|blob):/.test(url));
           assert.deepStrictEqual(own, [page.url().split('#')[0]], `${where}: the page fetched more than itself`);
         }
         assert.deepStrictEqual(page.byteviewErrors, []);

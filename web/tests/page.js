@@ -6,6 +6,7 @@
 
 const assert = require('assert');
 const { spawnSync } = require('child_process');
+const fs = require('fs');
 const path = require('path');
 const { pathToFileURL } = require('url');
 const { engineName, lacks, launch } = require('./engines.js');
@@ -18,9 +19,12 @@ const engine = engineName();
 
 // The page at file (or at an http: address), loaded, with its three
 // programs started, in the engine BYTEVIEW_ENGINE names (engines.js);
-// initScript, where given, runs in the page before its own.
+// initScript, where given, a function, runs in the page before its own,
+// and in each run's worker before the program (the page puts the text
+// byteviewWorkerScript there).
 async function openPage(file, initScript) {
-  const { browser, page } = await launch(initScript);
+  const script = initScript && `(${initScript})();\nwindow.byteviewWorkerScript = ${JSON.stringify(`(${initScript})();`)};`;
+  const { browser, page } = await launch(script);
   try {
     const address = /^https?:/.test(file) ? file : pathToFileURL(path.resolve(file)).href;
     await page.goto(address);
@@ -75,12 +79,18 @@ async function ended(section) {
   return readTerminal(section);
 }
 
-// Types each answer into program's terminal, Enter after each, while the
-// program runs.
+// Types each answer into program's terminal, Enter after each, as a
+// learner answers: each once the program waits for it, none once it has
+// ended. (A run's program is in a worker of its own: what it does with a
+// line comes a message later than the Enter.)
 async function answer(page, program, answers) {
   const section = programSection(page, program);
   const line = section.locator('input.line');
   for (const text of answers) {
+    await page.waitForFunction((name) => {
+      const element = document.querySelector(`section[data-program="${name}"]`);
+      return element.dataset.waiting === 'true' || element.dataset.state !== 'running';
+    }, program, { timeout: 120000 });
     if ((await section.getAttribute('data-state')) !== 'running') {
       break;
     }
@@ -183,7 +193,95 @@ async function pictured(page) {
   });
 }
 
+// txtsearch's Run again pressed times times, each a few tenths of a
+// second into a read of the picked file name, then a whole run of it:
+// what its terminal showed at the end.
+async function runAgainInto(page, name, times) {
+  const txtsearch = programSection(page, 'txtsearch');
+  const bytesRead = async () => Number(await txtsearch.getAttribute('data-bytes-read') || 0);
+  for (let run = 0; run <= times; run++) {
+    const before = await bytesRead();
+    await restart(page, 'txtsearch');
+    await txtsearch.locator(':scope[data-waiting="true"]').waitFor();
+    // The search string typed ahead, as the file is read.
+    await statusAfter(txtsearch, name);
+    await statusAfter(txtsearch, 'a');
+    if (run < times) {
+      await page.waitForFunction((before) => Number(document.querySelector('section[data-program="txtsearch"]')
+        .dataset.bytesRead) > before, before, { timeout: 60000 });
+      await new Promise((wake) => setTimeout(wake, 300));
+    }
+  }
+  return ended(txtsearch);
+}
+
+// What the command line of each engine's process that runs pages holds.
+const PAGE_PROCESS = { chromium: '--type=renderer', firefox: '-contentproc', webkit: 'WebKitWebProcess' };
+
+// The processes that run pages among those this process started, and
+// theirs (/proc, Linux), each with its status's fields in bytes.
+function pageProcesses() {
+  const parents = new Map();
+  const processes = fs.readdirSync('/proc').filter((entry) => /^\d+$/.test(entry));
+  for (const pid of processes) {
+    try {
+      // The parent is the field after the command's closing parenthesis.
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      parents.set(pid, stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+    } catch (error) {
+      // a process that ended meanwhile
+    }
+  }
+  const ours = (pid) => {
+    for (let at = pid; at && at !== '0' && at !== '1'; at = parents.get(at)) {
+      if (at === String(process.pid)) return true;
+    }
+    return false;
+  };
+  const found = [];
+  for (const pid of processes) {
+    try {
+      if (!ours(pid) || !fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes(PAGE_PROCESS[engine])) {
+        continue;
+      }
+      const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
+      const field = (name) => Number((new RegExp(`^${name}:\\s+(\\d+) kB$`, 'm').exec(status) || [0, 0])[1]) * 1024;
+      found.push({ hwm: field('VmHWM'), own: field('RssAnon') + field('RssShmem') });
+    } catch (error) {
+      // a process that ended meanwhile
+    }
+  }
+  return found;
+}
+
+// Watches the page's process (the largest of pageProcesses, where one page
+// is open) every 20 ms until stop(), which gives in bytes the most it held
+// of its own (resident, not mapped from the engine's files: its heap, the
+// programs' memory; the engine's code, shared by all its processes, left
+// out), and its peak resident memory, all of it (VmHWM); both 0 where
+// /proc says nothing.
+function watchPageMemory() {
+  const seen = { own: 0, hwm: 0 };
+  const look = () => {
+    for (const found of pageProcesses()) {
+      seen.own = Math.max(seen.own, found.own);
+      seen.hwm = Math.max(seen.hwm, found.hwm);
+    }
+  };
+  look();
+  const timer = setInterval(look, 20);
+  return {
+    now: () => ({ ...seen }),
+    stop: () => {
+      clearInterval(timer);
+      look();
+      return seen;
+    },
+  };
+}
+
 module.exports = {
   openPage, programSection, readTerminal, pageFile, nativeBin, engine, pictured,
   can, native, ended, answer, restart, withPage, readMap, pick, pickAgain, statusAfter,
+  runAgainInto, watchPageMemory,
 };

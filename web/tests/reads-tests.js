@@ -16,7 +16,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const test = require('node:test');
-const { openPage, programSection, readTerminal, pageFile, engine, can, native, ended, answer, restart, withPage, pick, pickAgain, statusAfter } = require('./page.js');
+const { openPage, programSection, readTerminal, pageFile, engine, can, native, ended, answer, restart, withPage, pick, pickAgain, statusAfter, runAgainInto, watchPageMemory } = require('./page.js');
 const { ENGINES } = require('./engines.js');
 
 // What each engine gives a read of a file changed on disk after it was
@@ -488,41 +488,69 @@ test('a read that fails with an error that says nothing of a change is said in t
   }
 });
 
-test('Run again while a picked file of 1 GiB is read: the stopped runs read no more of it', withPage(async (page) => {
+// A folder of its own with big.txt in it, "a" and then NULs to 1 GiB
+// (sparse), for body(file, size); the folder goes after.
+async function withGiBFile(body) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'byteview-page-'));
   try {
     const size = 2 ** 30;
     const file = path.join(folder, 'big.txt');
     fs.writeFileSync(file, 'a');
     fs.truncateSync(file, size);
-    const txtsearch = await pick(page, [file]);
-    const bytesRead = async () => Number(await txtsearch.getAttribute('data-bytes-read') || 0);
-    // Run again, and the bytes read of picked files by then, in one task.
-    const runAgain = () => txtsearch.evaluate((element) => {
-      element.querySelector('button.run').click();
-      return Number(element.dataset.bytesRead || 0);
-    });
-    let atLastStop = 0;
-    for (let run = 0; run < 5; run++) {
-      const before = await bytesRead();
-      if (run > 0) {
-        atLastStop = await runAgain();
-      }
-      await txtsearch.locator(':scope[data-waiting="true"]').waitFor();
-      // The name, and the search string typed ahead: the file is being read.
-      assert.deepStrictEqual(await statusAfter(txtsearch, 'big.txt'), ['running', 'false']);
-      await statusAfter(txtsearch, 'a');
-      if (run < 4) {
-        await page.waitForFunction((before) => Number(document.querySelector('section[data-program="txtsearch"]').dataset.bytesRead) > before, before);
-      }
-    }
-    const got = await ended(txtsearch);
-    assert.strictEqual(got.out, "Enter filename: Enter string to search: Occurrences of 'a': 1\n");
-    assert.match(got.notes, /^\[the run before, still going, was stopped\]\n$/);
-    // Once stopped, a run reads nothing more: after the last stop, the last
-    // run's file alone.
-    assert.strictEqual(await bytesRead() - atLastStop, size);
+    await body(file, size);
   } finally {
     fs.rmSync(folder, { recursive: true, force: true });
   }
-}));
+}
+
+test('Run again while a picked file of 1 GiB is read: the stopped runs read no more of it', withPage((page) => withGiBFile(async (file, size) => {
+  const txtsearch = await pick(page, [file]);
+  const bytesRead = async () => Number(await txtsearch.getAttribute('data-bytes-read') || 0);
+  // Run again, and the bytes read of picked files by then, in one task.
+  const runAgain = () => txtsearch.evaluate((element) => {
+    element.querySelector('button.run').click();
+    return Number(element.dataset.bytesRead || 0);
+  });
+  let atLastStop = 0;
+  for (let run = 0; run < 5; run++) {
+    const before = await bytesRead();
+    if (run > 0) {
+      atLastStop = await runAgain();
+    }
+    await txtsearch.locator(':scope[data-waiting="true"]').waitFor();
+    // The name, and the search string typed ahead: the file is being read.
+    assert.deepStrictEqual(await statusAfter(txtsearch, 'big.txt'), ['running', 'false']);
+    await statusAfter(txtsearch, 'a');
+    if (run < 4) {
+      await page.waitForFunction((before) => Number(document.querySelector('section[data-program="txtsearch"]').dataset.bytesRead) > before, before);
+    }
+  }
+  const got = await ended(txtsearch);
+  assert.strictEqual(got.out, "Enter filename: Enter string to search: Occurrences of 'a': 1\n");
+  assert.match(got.notes, /^\[the run before, still going, was stopped\]\n$/);
+  // Once stopped, a run reads nothing more: after the last stop, the last
+  // run's file alone.
+  assert.strictEqual(await bytesRead() - atLastStop, size);
+})));
+
+// What the page's process may hold of its own (its heap and the programs'
+// memory; the engine's code, mapped from its files and shared by all its
+// processes, left out) beyond a picked file's size, however often Run
+// again is pressed. WebKit's holds more than that before any run (some 240
+// MiB, docs/speed.md): there, what the runs add is held to the bound.
+const ABOVE_THE_FILE = 256 << 20;
+
+test('Run again pressed 10 times into reads of a file of 1 GiB, then a whole run: the page\'s process holds at most the file\'s size + 256 MiB (in WebKit, the runs add at most that)', withPage((page) => withGiBFile(async (file, size) => {
+  await pick(page, [file]);
+  const memory = watchPageMemory();
+  const before = memory.now();
+  assert.ok(before.own > 0, 'no process of the page found in /proc');
+  const got = await runAgainInto(page, 'big.txt', 10);
+  const peak = memory.stop();
+  assert.strictEqual(got.out, "Enter filename: Enter string to search: Occurrences of 'a': 1\n");
+  const held = engine === 'webkit' ? peak.own - before.own : peak.own;
+  const mib = (bytes) => `${(bytes / 2 ** 20).toFixed(0)} MiB`;
+  assert.ok(held <= size + ABOVE_THE_FILE, `the page's process held ${mib(peak.own)} of its own at the most, ` +
+    `${mib(before.own)} before the runs: ${mib(held - size)} above the file's size (${mib(peak.hwm)} at its ` +
+    'peak, the engine\'s code included)');
+})));
