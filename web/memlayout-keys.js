@@ -1,21 +1,22 @@
-// Pointing at memlayout's map: where a byte's note goes, next to the byte
-// and off its field's name, and the keys that move among the bytes.
+// Pointing at memlayout's map: where a byte's note goes, next to the
+// byte's field and off it, and the keys that move among the bytes.
 
-// Puts the detail line next to cell, under it, or over its field's label
-// where under it would leave the window, so that it is seen wherever the
-// map is scrolled and never covers the field's name. The line's place in
-// the map stays taken (map_head), so that nothing moves.
+// Puts the detail line next to cell's field, under it, or over it where
+// under it would leave the window, so that it is seen wherever the map is
+// scrolled and covers nothing of what it tells of: the field's name, its
+// bytes and its words stay in sight. The line's place in the map stays
+// taken (map_head), so that nothing moves.
 export function place_detail(detail, cell) {
   let holder = detail.offsetParent || detail.parentNode;
   let around = holder.getBoundingClientRect();
   let at = cell.getBoundingClientRect();
-  let field = cell.closest('.map-field') || cell;
+  let field = (cell.closest('.map-field') || cell).getBoundingClientRect();
   if (!detail.classList.contains('floating')) {
     detail.parentNode.style.minHeight = detail.parentNode.getBoundingClientRect().height + 'px';
   }
   detail.classList.add('floating');
-  let below = at.bottom + 4 + detail.offsetHeight <= window.innerHeight;
-  let top = below ? at.bottom + 4 : field.getBoundingClientRect().top - 4 - detail.offsetHeight;
+  let below = field.bottom + 4 + detail.offsetHeight <= window.innerHeight;
+  let top = below ? field.bottom + 4 : field.top - 4 - detail.offsetHeight;
   let left = Math.min(at.left - around.left, holder.clientWidth - detail.offsetWidth);
   detail.style.left = Math.max(0, left) + 'px';
   detail.style.top = (top - around.top) + 'px';

@@ -68,6 +68,9 @@ export function stop(terminal) {
 // (a worker ended from outside during a read keeps it for seconds in
 // Firefox); ended from outside a second later where it did not close.
 function end_worker(run) {
+  if (run.ended) {
+    return;
+  }
   run.stopped = true;
   run.ended = true;
   run.worker.postMessage({ stop: true });
@@ -205,13 +208,16 @@ export function start(terminal, focus) {
   worker.postMessage({ start: { factory: terminal.program.factory_name(), files: files } });
 }
 
-// Ends the run on the page, its output shown whole, with its exit status
-// (exit_status, and the status line's words); where the learner was
-// typing, the focus stays on the finished terminal, where a key opens no
-// new run (ended_key).
+// Ends the run on the page, its worker ended if it was not, its output
+// shown whole, with its exit status (exit_status, and the status line's
+// words); where the learner was typing, the focus stays on the finished
+// terminal, where a key opens no new run (ended_key).
 export function teardown(terminal, exit_status, words, failed) {
   terminal.flush(true);
   let typing = document.activeElement === terminal.line;
+  if (terminal.run) {
+    end_worker(terminal.run);
+  }
   terminal.files_read = terminal.run ? terminal.run.files_read : new Map();
   terminal.run = null;
   terminal.input = null;

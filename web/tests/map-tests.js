@@ -281,20 +281,22 @@ test('the map takes each field from its bytes to its word to its value, and says
   assert.strictEqual(standalone, 'Vesna Korlup\\0\\0\\0\\0\\0');
 }));
 
-test('a byte\'s detail shows next to it, after moving far with the arrow keys and after a tap at 375 px', withPage(async (page) => {
+test('a byte\'s detail shows next to its field and on none of it, after moving far with the arrow keys and after a tap at 375 px', withPage(async (page) => {
   const memlayout = programSection(page, 'memlayout');
-  // Where the detail is against the window and the byte it tells of.
+  // Where the detail is against the window and the field of the byte it
+  // tells of: next to the field, under or over it, and on none of it (its
+  // name, bytes and words).
   const placed = () => memlayout.evaluate((element) => {
     const detail = element.querySelector('.map-detail').getBoundingClientRect();
     const byte = document.activeElement.classList.contains('byte') ? document.activeElement
       : element.querySelector('.byte.tapped');
-    const cell = byte.getBoundingClientRect();
-    // Over the byte, the note stands over its field's name.
-    const name = byte.closest('.map-field').querySelector('.map-name').getBoundingClientRect();
+    const field = byte.closest('.map-field').getBoundingClientRect();
     return {
       inWindow: detail.top >= 0 && detail.bottom <= window.innerHeight && detail.left >= 0 &&
         detail.right <= document.documentElement.clientWidth,
-      gap: detail.top >= cell.bottom ? detail.top - cell.bottom : name.top - detail.bottom,
+      gap: detail.top >= field.bottom ? detail.top - field.bottom : field.top - detail.bottom,
+      onField: detail.bottom > field.top && detail.top < field.bottom && detail.right > field.left &&
+        detail.left < field.right,
     };
   });
   await readMap(memlayout);
@@ -303,7 +305,8 @@ test('a byte\'s detail shows next to it, after moving far with the arrow keys an
     await page.keyboard.press(i < 2 ? 'ArrowDown' : 'ArrowRight');
   }
   let where = await placed();
-  assert.ok(where.inWindow && where.gap <= 8, `after 90 arrow presses at 1280 px: ${JSON.stringify(where)}`);
+  assert.ok(where.inWindow && where.gap >= 0 && where.gap <= 8 && !where.onField,
+    `after 90 arrow presses at 1280 px: ${JSON.stringify(where)}`);
 
   await page.setViewportSize({ width: 375, height: 740 });
   // (In WebKit, the page again in a frame of that width.)
@@ -314,7 +317,8 @@ test('a byte\'s detail shows next to it, after moving far with the arrow keys an
   await cell.click();
   assert.match(await memlayout.locator('.map-detail').textContent(), /^[0-9a-f]{2}: students\[2\]\.average_score, offset 20, /);
   where = await placed();
-  assert.ok(where.inWindow && where.gap <= 8, `after a tap at 375 px: ${JSON.stringify(where)}`);
+  assert.ok(where.inWindow && where.gap >= 0 && where.gap <= 8 && !where.onField,
+    `after a tap at 375 px: ${JSON.stringify(where)}`);
   // A byte at the window's right edge: the note kept inside the window.
   await cell.evaluate((c) => c.classList.remove('tapped'));
   const right = await memlayout.locator('.map-record[data-record="2"] .byte').evaluateAll((cells) => {
@@ -324,7 +328,8 @@ test('a byte\'s detail shows next to it, after moving far with the arrow keys an
   });
   await memlayout.locator('.map-record[data-record="2"] .byte').nth(right).click();
   where = await placed();
-  assert.ok(where.inWindow && where.gap <= 8, `after a tap at the right edge at 375 px: ${JSON.stringify(where)}`);
+  assert.ok(where.inWindow && where.gap >= 0 && where.gap <= 8 && !where.onField,
+    `after a tap at the right edge at 375 px: ${JSON.stringify(where)}`);
 }));
 
 test('the map reads a double and says why tail padding is there, for a layout that has them', withPage(async (page) => {
