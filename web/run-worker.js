@@ -98,12 +98,27 @@ function reads_blobs() {
 }
 let asked = new Map();
 let last_asked = 0;
-function relay(name, from, to) {
+function ask_page(name, from, to) {
   return new Promise(function (resolve, reject) {
     let id = ++last_asked;
     asked.set(id, { resolve: resolve, reject: reject });
     send({ slice: { id: id, name: name, from: from, to: to } });
   });
+}
+// The slice after the one asked for, as long and short of until, is asked
+// for at once, so that the page reads it while this worker copies the one
+// before.
+let ahead = null;
+function relay(name, from, to, until) {
+  let bytes = ahead && ahead.name === name && ahead.from === from && ahead.to === to ? ahead.bytes
+    : ask_page(name, from, to);
+  ahead = null;
+  if (to < until) {
+    let next = Math.min(until, to + (to - from));
+    ahead = { name: name, from: to, to: next, bytes: ask_page(name, to, next) };
+    ahead.bytes.catch(function () {});
+  }
+  return bytes;
 }
 function sliced(message) {
   let ask = asked.get(message.sliced);

@@ -79,12 +79,13 @@ mergeInto(LibraryManager.library, {
   },
 
   // A promise of the bytes of file (named name in the folder) from from to
-  // to, as an ArrayBuffer: read by the run's page where the run says its
-  // thread cannot read a Blob (run.relay: WebKit's workers, in a page
-  // opened from disk), else read here.
-  $byteviewSliceBytes: function (file, name, from, to) {
+  // to, as an ArrayBuffer, of a read that goes on to until: read by the
+  // run's page where the run says its thread cannot read a Blob
+  // (run.relay: WebKit's workers, in a page opened from disk), else read
+  // here.
+  $byteviewSliceBytes: function (file, name, from, to, until) {
     var run = Module['byteviewRun'];
-    return run && run.relay ? run.relay(name, from, to) : file.slice(from, to).arrayBuffer();
+    return run && run.relay ? run.relay(name, from, to, until) : file.slice(from, to).arrayBuffer();
   },
 
   // The bytes of file from at to at + want, in pieces asked for one at a
@@ -120,7 +121,7 @@ mergeInto(LibraryManager.library, {
     return {
       kind: 'slices',
       read: function (buffer, ask) {
-        return byteviewSliceBytes(file, name, from, Math.min(from + ask, end)).then(function (bytes) {
+        return byteviewSliceBytes(file, name, from, Math.min(from + ask, end), end).then(function (bytes) {
           from += bytes.byteLength;
           return bytes.byteLength === 0 ? { done: true } : { done: false, value: new Uint8Array(bytes) };
         });
@@ -183,7 +184,7 @@ mergeInto(LibraryManager.library, {
       // TypeError); a read of the file's first byte, where it fails too,
       // gives the browser's word for why.
       function fail(error) {
-        byteviewSliceBytes(file, stream.node.name, 0, 1).then(function () { end(error); }, end);
+        byteviewSliceBytes(file, stream.node.name, 0, 1, 1).then(function () { end(error); }, end);
       }
       var channel = null;
       var reader;
@@ -228,7 +229,7 @@ mergeInto(LibraryManager.library, {
               end(byteviewResized(file));
               return;
             }
-            byteviewSliceBytes(file, stream.node.name, 0, 1).then(function () { end(null); }, end);
+            byteviewSliceBytes(file, stream.node.name, 0, 1, 1).then(function () { end(null); }, end);
           }, fail);
           return;
         }
