@@ -90,9 +90,12 @@ mergeInto(LibraryManager.library, {
 
   // The bytes of file from at to at + want, in pieces asked for one at a
   // time: read(buffer, ask) settles with { done, value }, value the next
-  // piece of at most ask bytes; more() settles with whether the file holds
-  // bytes past them; cancel() stops it. One stream of the File, read
-  // through one reused buffer where the browser has a BYOB reader; else
+  // piece of at most ask bytes, buffer given back for the reader to use
+  // again; ahead(ask), where there is one, asks for the piece after that
+  // one at once, for the next read to give; more() settles with whether
+  // the file holds bytes past them; cancel() stops it. One stream of the
+  // File, read through two reused buffers where the browser has a BYOB
+  // reader, the next piece on its way while the last is copied; else
   // (WebKit) a slice of the File a piece, read on its own into a buffer of
   // its own (WebKit's peak is the same with slices of 256 KiB, 1 or 8 MiB,
   // and higher with the stream's own pieces: docs/speed.md), as where the
@@ -106,9 +109,23 @@ mergeInto(LibraryManager.library, {
     if (!(run && run.relay) && byteviewCanReadByob()) {
       var part = at === 0 ? file : file.slice(at, at + want);
       var byob = part.stream().getReader({ mode: 'byob' });
+      // The buffers not lent to the stream, each as long as the first.
+      var free = [];
+      var length = 0;
+      var pending = null;
+      var into = function (ask) {
+        return byob.read(new Uint8Array(free.pop() || new ArrayBuffer(length), 0, ask));
+      };
       return {
         kind: 'byob',
-        read: function (buffer, ask) { return byob.read(new Uint8Array(buffer, 0, ask)); },
+        read: function (buffer, ask) {
+          length = length || buffer.byteLength;
+          free.push(buffer);
+          var got = pending || into(ask);
+          pending = null;
+          return got;
+        },
+        ahead: function (ask) { pending = into(ask); },
         more: function () {
           return byob.read(new Uint8Array(1)).then(function (result) { return !result.done; });
         },
@@ -140,7 +157,7 @@ mergeInto(LibraryManager.library, {
   // A read of a picked file, filled as far as the program asks: the bytes
   // from the stream's position come from the File where it lies, a piece at
   // a time (byteviewPieces), each piece copied into the program's memory
-  // before the next is asked for (docs/speed.md has what else was
+  // while the next is on its way (docs/speed.md has what else was
   // measured). The run (Module.byteviewRun, where there is one) is told
   // the file read and each piece's bytes, and holds the reader, which its
   // stop cancels; a piece the page read for it (byteviewSliceBytes) is
@@ -241,6 +258,12 @@ mergeInto(LibraryManager.library, {
         if (result.done) {
           end(total < expected ? byteviewResized(file) : null);
           return;
+        }
+        // The next piece is asked for before this one is copied, so that
+        // the browser hands it over meanwhile.
+        var left = expected - total - result.value.length;
+        if (left > 0 && reader.ahead) {
+          reader.ahead(Math.min(piece, left));
         }
         copy(result.value);
         if (run) {
