@@ -19,5 +19,7 @@ set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env "NODE_PATH=${node_path}")
 # again: debug information (DWARF, some 3 MB a module where the build asks
 # for it) would give each run the start and the memory of a page no
 # learner gets. Every link leaves it out, as the web preset's Release
-# build does.
-string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -g0")
+# build does. (CMake reads this file more than once.)
+if(NOT CMAKE_EXE_LINKER_FLAGS_INIT MATCHES "-g0")
+  string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -g0")
+endif()
