@@ -176,8 +176,13 @@ async function peak(pageFile, text) {
     try {
       const memory = watchPageMemory();
       const before = memory.now();
-      const run = await runAgainInto(opened.page, name, times);
-      const most = memory.stop();
+      let run;
+      try {
+        run = await runAgainInto(opened.page, name, times);
+      } finally {
+        memory.stop();
+      }
+      const most = memory.now();
       if (!/Occurrences of 'a': \d+\n$/.test(run.out)) {
         throw new Error(`the page did not count: ${run.out.slice(-80)}`);
       }

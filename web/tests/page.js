@@ -269,7 +269,8 @@ function watchPageMemory() {
     }
   };
   look();
-  const timer = setInterval(look, 20);
+  // Never what keeps the test's process going.
+  const timer = setInterval(look, 20).unref();
   return {
     now: () => ({ ...seen }),
     stop: () => {

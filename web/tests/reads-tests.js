@@ -544,9 +544,14 @@ test('Run again pressed 10 times into reads of a file of 1 GiB, then a whole run
   await pick(page, [file]);
   const memory = watchPageMemory();
   const before = memory.now();
-  assert.ok(before.own > 0, 'no process of the page found in /proc');
-  const got = await runAgainInto(page, 'big.txt', 10);
-  const peak = memory.stop();
+  let got;
+  try {
+    assert.ok(before.own > 0, 'no process of the page found in /proc');
+    got = await runAgainInto(page, 'big.txt', 10);
+  } finally {
+    memory.stop();
+  }
+  const peak = memory.now();
   assert.strictEqual(got.out, "Enter filename: Enter string to search: Occurrences of 'a': 1\n");
   const held = engine === 'webkit' ? peak.own - before.own : peak.own;
   const mib = (bytes) => `${(bytes / 2 ** 20).toFixed(0)} MiB`;
