@@ -10,7 +10,7 @@
 
 const assert = require('assert');
 const test = require('node:test');
-const { programSection, readTerminal, ended, answer, withPage, readMap } = require('./page.js');
+const { programSection, readTerminal, ended, answer, withPage, readMap, loaded } = require('./page.js');
 
 // What the page shows of each part the address keeps.
 function shown(page) {
@@ -94,7 +94,7 @@ test('the address keeps each bitcalc run, each record edit, the build mapped and
   const address = await page.evaluate(() => window.location.href);
   await page.goto('about:blank');
   await page.goto(address);
-  await page.waitForFunction(() => window.byteviewTerminals !== undefined);
+  await loaded(page);
   await readMap(programSection(page, 'memlayout'));
   await settles(page, states[4], 'the address opened again');
 
@@ -112,7 +112,7 @@ test('a hand-written & between bitcalc\'s answers is read, a part the page canno
   const opened = async (fragment) => {
     await page.goto('about:blank');
     await page.goto(base + fragment);
-    await page.waitForFunction(() => window.byteviewTerminals !== undefined);
+    await loaded(page);
   };
   await opened('#bitcalc=65535,&,65535');
   const bitcalc = programSection(page, 'bitcalc');

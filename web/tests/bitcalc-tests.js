@@ -13,7 +13,7 @@
 const assert = require('assert');
 const os = require('os');
 const test = require('node:test');
-const { programSection, readTerminal, native, ended, answer, restart, withPage } = require('./page.js');
+const { programSection, readTerminal, native, ended, answer, restart, withPage, loaded } = require('./page.js');
 
 test('bitcalc\'s grid shows each word\'s bits under its hex digits and marks the result\'s 1 bits', withPage(async (page) => {
   const bitcalc = programSection(page, 'bitcalc');
@@ -163,7 +163,7 @@ test('bitcalc\'s switched answers are kept in the page\'s address: a reload, Bac
   await page.evaluate(() => { window.notReloaded = true; });
   await page.goto('about:blank');
   await page.goto(address);
-  await page.waitForFunction(() => window.byteviewTerminals !== undefined);
+  await loaded(page);
   assert.strictEqual(await page.evaluate(() => typeof window.notReloaded), 'undefined');
   const opened = await ended(programSection(page, 'bitcalc'));
   assert.deepStrictEqual([opened.typed, opened.out, opened.notes],

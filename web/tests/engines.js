@@ -144,6 +144,20 @@ function call(fn, ...args) {
   return `(${fn})(${args.map((arg) => (arg === undefined ? 'undefined' : JSON.stringify(arg))).join(', ')})`;
 }
 
+// What look() gives, a script that only looks at the page, tried again
+// where WebKitWebDriver, now and then, cannot parse what the page gave it.
+async function looked(look) {
+  for (let tries = 0; ; tries++) {
+    try {
+      return await look();
+    } catch (error) {
+      if (tries >= 2 || !(error && error.name === 'WebDriverError' && /Could not parse script result/.test(error.message))) {
+        throw error;
+      }
+    }
+  }
+}
+
 function sleep(ms) {
   return new Promise((wake) => setTimeout(wake, ms));
 }
@@ -163,7 +177,8 @@ class Locator {
 
   async waitFor(options = {}) {
     const timeout = options.timeout === undefined ? 30000 : options.timeout;
-    const reached = await this.page.evaluateSource(call(WAIT_FOR, this.steps, options.state || 'visible', timeout));
+    const reached = await looked(() =>
+      this.page.evaluateSource(call(WAIT_FOR, this.steps, options.state || 'visible', timeout)));
     if (reached !== true) throw new Error(reached);
   }
 
@@ -264,7 +279,7 @@ class Page {
     const timeout = options.timeout === undefined ? 30000 : options.timeout;
     const start = Date.now();
     for (;;) {
-      if (await this.evaluate(fn, arg)) return;
+      if (await looked(() => this.evaluate(fn, arg))) return;
       if (timeout > 0 && Date.now() - start > timeout) throw new Error(`waited ${timeout} ms for ${fn}`);
       await sleep(25);
     }
@@ -413,8 +428,26 @@ async function launchWebKit(initScript) {
       errors.push(...(await evaluate('(window.byteviewErrorsSeen || []).splice(0)')));
       return value;
     },
+    // Clicked in the middle of the window once it has stayed where it is
+    // for two frames: the driver clicks where the element was, and a page
+    // that moves it meanwhile (an explanation drawn above it as a run
+    // ends) has the click land on something else.
     click: async (steps) => {
-      await evaluate(`${call(RESOLVE, steps)}[0].scrollIntoView({ block: 'center', inline: 'center' })`);
+      await evaluate(`new Promise((resolve) => {
+        const target = ${call(RESOLVE, steps)}[0];
+        let last = '';
+        let still = 0;
+        let frames = 0;
+        const look = () => {
+          target.scrollIntoView({ block: 'center', inline: 'center' });
+          const box = target.getBoundingClientRect();
+          const now = box.left + ',' + box.top;
+          still = now === last ? still + 1 : 0;
+          last = now;
+          if (still >= 2 || ++frames > 120) resolve(); else requestAnimationFrame(look);
+        };
+        look();
+      })`);
       await (await element(steps)).click();
     },
     keys: async (actions) => {

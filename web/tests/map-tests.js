@@ -13,7 +13,7 @@
 
 const assert = require('assert');
 const test = require('node:test');
-const { programSection, ended, withPage, readMap } = require('./page.js');
+const { programSection, ended, withPage, readMap, loaded } = require('./page.js');
 
 // A dump line of the report, as numbers.
 function dumpAfter(out, heading) {
@@ -310,7 +310,7 @@ test('a byte\'s detail shows next to its field and on none of it, after moving f
 
   await page.setViewportSize({ width: 375, height: 740 });
   // (In WebKit, the page again in a frame of that width.)
-  await page.waitForFunction(() => window.byteviewTerminals !== undefined);
+  await loaded(page);
   await readMap(memlayout);
   const cell = memlayout.locator('.map-record[data-record="2"] .byte').nth(20);
   await cell.evaluate((c) => c.classList.add('tapped'));

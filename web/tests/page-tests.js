@@ -17,7 +17,7 @@ const http = require('http');
 const os = require('os');
 const path = require('path');
 const test = require('node:test');
-const { openPage, programSection, readTerminal, pageFile, can, ended, answer, restart, withPage, readMap, pictured } = require('./page.js');
+const { openPage, programSection, readTerminal, pageFile, can, ended, answer, restart, withPage, readMap, pictured, loaded } = require('./page.js');
 
 // Every explanation the page draws, at once: bitcalc's grid, memlayout's
 // map, txtsearch's count of ana in the sample, and the page's own report
@@ -74,7 +74,7 @@ test('from disk and from a web server, each program runs a dialogue and nothing 
           page.on('request', (request) => requested.push(request.url()));
         }
         await page.reload();
-        await page.waitForFunction(() => window.byteviewTerminals !== undefined);
+        await loaded(page);
         await answer(page, 'bitcalc', ['240 ^ 15']);
         assert.match((await ended(programSection(page, 'bitcalc'))).out, /00000000 11111111\n$/);
         const report = await ended(programSection(page, 'memlayout'));
@@ -123,7 +123,7 @@ test('with every explanation shown the page has no accessibility violation, and 
 
   await page.setViewportSize({ width: 375, height: 740 });
   await page.reload();
-  await page.waitForFunction(() => window.byteviewTerminals !== undefined);
+  await loaded(page);
   await explainAll(page);
   const fit = await page.evaluate(() => {
     const terminal = document.querySelector('section[data-program="memlayout"] .terminal');
@@ -178,7 +178,7 @@ test('fit and finish: no "No file chosen", the table and the declaration within 
     await page.setViewportSize({ width: 375, height: 740 });
     // (WebKit's window is not that narrow: its driver loads the page again
     // in a frame of that width.)
-    await page.waitForFunction(() => window.byteviewTerminals !== undefined);
+    await loaded(page);
     await readMap(memlayout);
     await memlayout.locator('.map-text summary').click();
     const fits = await page.evaluate(() => {

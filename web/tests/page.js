@@ -17,6 +17,15 @@ const pageFile = path.resolve(process.env.BYTEVIEW_PAGE || 'index.html');
 const nativeBin = process.env.BYTEVIEW_NATIVE_BIN;
 const engine = engineName();
 
+// Once the page, just loaded, has started its programs and memlayout's
+// first run has ended: its map is drawn a message after the load, moving
+// what is under it, where a click would land on something else.
+async function loaded(page) {
+  await page.waitForFunction(() => window.byteviewTerminals !== undefined &&
+    document.querySelector('section[data-program="memlayout"]').dataset.exitStatus !== undefined, null,
+  { timeout: 60000 });
+}
+
 // The page at file (or at an http: address), loaded, with its three
 // programs started, in the engine BYTEVIEW_ENGINE names (engines.js);
 // initScript, where given, a function, runs in the page before its own,
@@ -28,7 +37,7 @@ async function openPage(file, initScript) {
   try {
     const address = /^https?:/.test(file) ? file : pathToFileURL(path.resolve(file)).href;
     await page.goto(address);
-    await page.waitForFunction(() => window.byteviewTerminals !== undefined);
+    await loaded(page);
     return { browser, page };
   } catch (error) {
     await browser.close();
@@ -284,5 +293,5 @@ function watchPageMemory() {
 module.exports = {
   openPage, programSection, readTerminal, pageFile, nativeBin, engine, pictured,
   can, native, ended, answer, restart, withPage, readMap, pick, pickAgain, statusAfter,
-  runAgainInto, watchPageMemory,
+  runAgainInto, watchPageMemory, loaded,
 };

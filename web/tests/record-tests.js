@@ -12,7 +12,7 @@
 
 const assert = require('assert');
 const test = require('node:test');
-const { withPage } = require('./page.js');
+const { withPage, loaded } = require('./page.js');
 
 test('each build\'s record of a learner\'s values: the page\'s bytes are those each build\'s own compiler stores', withPage(async (page) => {
   const builds = page.locator('section.builds');
@@ -143,7 +143,7 @@ test('Change the record: each value redrawn on every build at once, each convers
   const address = await page.evaluate(() => window.location.href);
   await page.goto('about:blank');
   await page.goto(address);
-  await page.waitForFunction(() => window.byteviewTerminals !== undefined);
+  await loaded(page);
   await builds.locator(':scope[data-builds="ready"]').waitFor();
   got = await read();
   assert.strictEqual(await edit.locator('input[data-field="year_of_admission"]').inputValue(), '70000');
