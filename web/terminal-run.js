@@ -100,7 +100,14 @@ export function start(terminal, focus) {
     terminal.explain.textContent = '';
   }
   terminal.queued = [];
-  let worker = new Worker(worker_script(terminal.program.source()));
+  let worker;
+  try {
+    worker = new Worker(worker_script(terminal.program.source()));
+  } catch (e) {
+    failed(terminal, 'the browser would not start the program in a worker: ' +
+      (e && e.name ? e.name + ': ' + e.message : String(e)));
+    return;
+  }
   let files = terminal.program.files ? terminal.program.files() : null;
   // The run: its worker, whether it was stopped or has ended, the picked
   // files it was given and the one it read under each name (files_read),

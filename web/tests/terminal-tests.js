@@ -15,7 +15,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const test = require('node:test');
-const { programSection, readTerminal, engine, native, ended, answer, restart, withPage, statusAfter } = require('./page.js');
+const { openPage, programSection, readTerminal, pageFile, engine, can, native, ended, answer, restart, withPage, statusAfter } = require('./page.js');
 const { lacks } = require('./engines.js');
 
 // A key pressed in the input line, as the browser hands it over.
@@ -308,3 +308,20 @@ test('a paste without a line break goes in at the caret; one longer than the inp
   assert.strictEqual((await readTerminal(bitcalc)).notes, holds === null ? ''
     : `\n[the input line holds ${holds} characters in this browser: the last ${600000 - holds} were left out]\n`);
 }));
+
+test('a browser that will not start a worker for a run has the terminal say so, and the run end without an exit status', async (t) => {
+  if (!(await can(t, 'initScript', 'a browser without workers'))) {
+    return;
+  }
+  const { browser, page } = await openPage(pageFile, () => {
+    window.Worker = function () { throw new DOMException('Workers are not allowed here.', 'SecurityError'); };
+  });
+  try {
+    const got = await ended(programSection(page, 'bitcalc'));
+    assert.deepStrictEqual([got.out, got.notes, got.statusText, got.failed], ['', '\n[the browser would not start ' +
+      'the program in a worker: SecurityError: Workers are not allowed here.]\n', 'stopped without an exit status', true]);
+    assert.deepStrictEqual(page.byteviewErrors, []);
+  } finally {
+    await browser.close();
+  }
+});
