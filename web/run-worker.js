@@ -85,7 +85,7 @@ let run = {
   // program's memory of the file's size, lets such pieces pile up to
   // more than that size before it takes them back.
   copied: function (bytes) { self.postMessage({ copied: bytes }, [bytes]); },
-  files_read: { set: function (name) { send({ file_read: name }); } },
+  file_read: function (name) { send({ file_read: name }); },
   reader: null,
   counted: function (bytes) { send({ read: bytes, reader: run.reader.kind }); },
 };

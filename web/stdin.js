@@ -167,7 +167,7 @@ mergeInto(LibraryManager.library, {
   $byteviewReadFile: function (stream, file, iov, iovcnt, pnum) {
     var run = Module['byteviewRun'] || null;
     if (run) {
-      run.files_read.set(stream.node.name, file);
+      run.file_read(stream.node.name);
     }
     var piece = 8 << 20;
     // The read fills the first buffer it is given, as a short read may:

@@ -177,25 +177,15 @@ export function start(terminal, focus) {
       let error = message.error;
       terminal.program.on_file_failed(terminal, name, error.name ? error : null);
     },
-    exit: function (status) {
-      end_worker(run);
-      finish(terminal, status);
-    },
-    abort: function (what) {
-      end_worker(run);
-      failed(terminal, 'the program stopped: ' + what);
-    },
-    failed: function (message) {
-      end_worker(run);
-      failed(terminal, message);
-    },
+    exit: function (status) { finish(terminal, status); },
+    abort: function (what) { failed(terminal, 'the program stopped: ' + what); },
+    failed: function (message) { failed(terminal, message); },
   };
   let hear = function (event) {
     if (!current()) {
       return;
     }
     if (event.type === 'error') {
-      end_worker(run);
       failed(terminal, event.message || 'the run\'s worker failed');
       return;
     }
