@@ -62,6 +62,17 @@ function layout_or_null(instance) {
     return null;
   }
 }
+// Settles once what the page changed before is drawn: after the next
+// frame, or soon where the page is hidden and draws none.
+function after_drawn() {
+  return new Promise(function (resolve) {
+    if (document.hidden) {
+      setTimeout(resolve, 0);
+    } else {
+      requestAnimationFrame(function () { setTimeout(resolve, 0); });
+    }
+  });
+}
 // Drawn into the box shown, so that what is drawn may take the focus.
 function show_explanation(terminal, draw) {
   let box = terminal.explain;
@@ -159,15 +170,23 @@ let explainers = {
     });
   },
   // Drawn once txtsearch's own search has looked at the file again, and
-  // only if no other run has started since.
+  // only if no other run has started since. Its instance is made once the
+  // exit status is drawn: making one takes 10 ms or so, which the status
+  // would otherwise wait for.
   txtsearch: function (terminal) {
     let run = terminal.run_id;
     let box = document.createElement('div');
-    explain_count(box, terminal.output(), terminal.answered, terminal.files_read, function () {
+    let output = terminal.output();
+    let answered = terminal.answered;
+    let files_read = terminal.files_read;
+    let make_module = function () {
       return factories.txtsearch({ print: nothing, printErr: nothing }).then(function (module) {
         picked.prepare(quiet, module);
         return module;
       });
+    };
+    after_drawn().then(function () {
+      return terminal.run_id === run && explain_count(box, output, answered, files_read, make_module);
     }).then(function (drawn) {
       if (terminal.run_id !== run) {
         return;

@@ -22,7 +22,8 @@
 //   { wait: n }                    main waits for a line, n lines (and
 //                                  ends of input) after the start
 //   { read: bytes, reader }        bytes more of a picked file read, by
-//                                  reader ('byob' or 'slices')
+//                                  reader ('byob' or 'slices'), at most
+//                                  every 16 ms
 //   { file_read: name }            the picked file name is read
 //   { file_failed: name, error: { name, message } }
 //   { slice: { id, name, from, to } }  the bytes from from to to of the
@@ -53,9 +54,37 @@ function flush() {
   segments = [];
   self.postMessage({ out: out });
 }
-// Every message goes after the output written before it.
+// Bytes of a picked file read and not yet told, and by which reader: told
+// together at most every 16 ms, and before any other message. Firefox hands
+// a File over in pieces of about 50 KiB, and a message for each took a
+// sixth of a whole run's time there.
+let untold = { bytes: 0, reader: null, timer: null };
+function tell_read() {
+  if (untold.timer !== null) {
+    clearTimeout(untold.timer);
+    untold.timer = null;
+  }
+  if (untold.bytes > 0) {
+    self.postMessage({ read: untold.bytes, reader: untold.reader });
+    untold.bytes = 0;
+  }
+}
+function read_counted(bytes, reader) {
+  untold.bytes += bytes;
+  untold.reader = reader;
+  if (untold.timer === null) {
+    untold.timer = setTimeout(function () {
+      untold.timer = null;
+      flush();
+      tell_read();
+    }, 16);
+  }
+}
+
+// Every message goes after the output written and the bytes read before it.
 function send(message) {
   flush();
+  tell_read();
   self.postMessage(message);
 }
 
@@ -87,7 +116,7 @@ let run = {
   copied: function (bytes) { self.postMessage({ copied: bytes }, [bytes]); },
   file_read: function (name) { send({ file_read: name }); },
   reader: null,
-  counted: function (bytes) { send({ read: bytes, reader: run.reader.kind }); },
+  counted: function (bytes) { read_counted(bytes, run.reader.kind); },
 };
 
 // Where this worker cannot read a Blob (WebKit's, in a page opened from
