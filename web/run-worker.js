@@ -30,6 +30,7 @@
 //                                  picked file name, asked of the page,
 //                                  where this worker cannot read a Blob
 //   { copied: bytes }              such bytes, given back once copied
+//                                  where they cannot be freed here
 //   { exit: status } / { abort: what } / { failed: message }
 import { enter_picked_folder, not_put, put_file } from './picked-folder.js';
 
@@ -109,11 +110,19 @@ function wake() {
 // each piece of a picked file read and which file it was.
 let run = {
   relay: null,
-  // A piece the page read for the run, once copied, goes back to the page
-  // to be collected there: WebKit's collector in this worker, beside the
-  // program's memory of the file's size, lets such pieces pile up to
-  // more than that size before it takes them back.
-  copied: function (bytes) { self.postMessage({ copied: bytes }, [bytes]); },
+  // A piece the page read for the run, once copied, is let go at once: its
+  // bytes handed to a buffer of none, which frees them without waiting for
+  // a collector; where the browser cannot, it goes back to the page to be
+  // collected there. WebKit's collector in this worker, beside the
+  // program's memory of the file's size, lets such pieces pile up to more
+  // than that size before it takes them back, and the page's up to 200 MiB.
+  copied: function (bytes) {
+    if (typeof bytes.transfer === 'function') {
+      bytes.transfer(0);
+    } else {
+      self.postMessage({ copied: bytes }, [bytes]);
+    }
+  },
   file_read: function (name) { send({ file_read: name }); },
   reader: null,
   counted: function (bytes) { read_counted(bytes, run.reader.kind); },

@@ -156,8 +156,9 @@ export function start(terminal, focus) {
       terminal.section.dataset.bytesRead = String(terminal.bytes_read);
       terminal.section.dataset.reader = message.reader;
     },
-    // A slice read for the worker, given back once copied: the page's
-    // collector takes it (run-worker.js says why).
+    // A slice read for the worker, given back once copied where the
+    // worker cannot free it: the page's collector takes it (run-worker.js
+    // says why).
     copied: function () {},
     file_read: function (name) { run.files_read.set(name, run.given.get(name)); },
     // A slice of a picked file, read for a worker that cannot read one,

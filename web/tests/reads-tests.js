@@ -537,10 +537,15 @@ test('Run again while a picked file of 1 GiB is read: the stopped runs read no m
 // memory; the engine's code, mapped from its files and shared by all its
 // processes, left out) beyond a picked file's size, however often Run
 // again is pressed. WebKit's holds more than that before any run (some 240
-// MiB, docs/speed.md): there, what the runs add is held to the bound.
+// MiB, docs/speed.md): there, what the runs add is held to the bound. And
+// what the runs may add beyond the file, in every engine: the program's
+// copy of it is the one that stays, and the pieces on their way to it are
+// let go once copied (measured: 35 MiB in Chromium, 17 in Firefox, 30 in
+// WebKit, where pieces left to its collector added 137 to 240 MiB).
 const ABOVE_THE_FILE = 256 << 20;
+const ADDED_BEYOND_THE_FILE = 96 << 20;
 
-test('Run again pressed 10 times into reads of a file of 1 GiB, then a whole run: the page\'s process holds at most the file\'s size + 256 MiB (in WebKit, the runs add at most that)', withPage((page) => withGiBFile(async (file, size) => {
+test('Run again pressed 10 times into reads of a file of 1 GiB, then a whole run: the page\'s process holds at most the file\'s size + 256 MiB (in WebKit, the runs add at most that), and the runs add at most the file\'s size + 96 MiB', withPage((page) => withGiBFile(async (file, size) => {
   await pick(page, [file]);
   const memory = watchPageMemory();
   const before = memory.now();
@@ -558,4 +563,7 @@ test('Run again pressed 10 times into reads of a file of 1 GiB, then a whole run
   assert.ok(held <= size + ABOVE_THE_FILE, `the page's process held ${mib(peak.own)} of its own at the most, ` +
     `${mib(before.own)} before the runs: ${mib(held - size)} above the file's size (${mib(peak.hwm)} at its ` +
     'peak, the engine\'s code included)');
+  const added = peak.own - before.own;
+  assert.ok(added <= size + ADDED_BEYOND_THE_FILE, `the runs added ${mib(added - size)} to the page's process ` +
+    `beyond the file's size (${mib(peak.own)} of its own at the most, ${mib(before.own)} before the runs)`);
 })));
