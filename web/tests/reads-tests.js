@@ -540,8 +540,9 @@ test('Run again while a picked file of 1 GiB is read: the stopped runs read no m
 // MiB, docs/speed.md): there, what the runs add is held to the bound. And
 // what the runs may add beyond the file, in every engine: the program's
 // copy of it is the one that stays, and the pieces on their way to it are
-// let go once copied (measured: 35 MiB in Chromium, 17 in Firefox, 30 in
-// WebKit, where pieces left to its collector added 137 to 240 MiB).
+// let go once copied (measured: 35 to 39 MiB in Chromium, 17 to 18 in
+// Firefox, at most 9 in WebKit, where pieces left to its collector added
+// 137 to 240 MiB).
 const ABOVE_THE_FILE = 256 << 20;
 const ADDED_BEYOND_THE_FILE = 96 << 20;
 
