@@ -57,7 +57,7 @@ function flush() {
 }
 // Bytes of a picked file read and not yet told, and by which reader: told
 // together at most every 16 ms, and before any other message. Firefox hands
-// a File over in pieces of about 50 KiB, and a message for each took a
+// a File over in pieces of about 60 KiB, and a message for each took a
 // sixth of a whole run's time there.
 let untold = { bytes: 0, reader: null, timer: null };
 function tell_read() {
